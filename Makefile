@@ -34,10 +34,12 @@ run: deps release-config
 	fi
 	$(ROOT)/build/release/zephlot $(ARGS)
 
+# Freed memory is filled, so that a use after free inside Qt, which is not instrumented, crashes
+# the test that causes it instead of reading the intact block in quarantine.
 test: deps test-config
 	cmake --build $(ROOT)/build/test -j $(JOBS)
 	cd $(ROOT)/build/test && \
-		ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
+		ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:max_free_fill_size=4096:free_fill_byte=190 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		QT_QPA_PLATFORM=offscreen \
 		ctest --output-on-failure -j $(JOBS)

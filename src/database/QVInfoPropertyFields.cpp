@@ -37,7 +37,8 @@ std::shared_ptr<QVInfoPropertyField> QVInfoPropertyFields::infoFieldAtIndex(qint
 const QVInfoPropertyField *QVInfoPropertyFields::infoFieldPointerForKey(const QString &key) const
 {
     const auto found = fieldDictionary().constFind(key);
-    return found == fieldDictionary().cend() ? nullptr : dynamic_cast<const QVInfoPropertyField *>(found->get());
+    return found == fieldDictionary().cend() ? nullptr
+                                             : dynamic_cast<const QVInfoPropertyField *>(found->get());
 }
 
 qint64 QVInfoPropertyFields::categoryForKey(const QString &key) const
@@ -96,16 +97,22 @@ void QVInfoPropertyFields::tableViewSelectionDidChange(qint64 selectedRow) const
         updateFontPanelForIndex(selectedRow);
 }
 
-bool QVInfoPropertyFields::tableViewSetObjectValue(const QVariant &value, const QString &identifier, int row)
+bool QVInfoPropertyFields::tableViewEditAsksFirst(const QVariant &value, const QString &identifier,
+                                                  int row) const
 {
+    // Hiding an optional user field: any "user" field but "user1" set to category 0.
     const auto field = infoFieldAtIndex(row);
-    if (identifier.isEmpty() || !field)
+    if (!field || identifier != QLatin1String("category") || value.toLongLong() != 0)
         return false;
     const QString &key = field->key();
-    const bool hidesOptionalUserField = identifier == QLatin1String("category") &&
-                                        key.startsWith(QLatin1String("user")) &&
-                                        key != QLatin1String("user1") && value.toLongLong() == 0;
-    if (hidesOptionalUserField) {
+    return key.startsWith(QLatin1String("user")) && key != QLatin1String("user1");
+}
+
+bool QVInfoPropertyFields::tableViewSetObjectValue(const QVariant &value, const QString &identifier, int row)
+{
+    if (identifier.isEmpty() || !infoFieldAtIndex(row))
+        return false;
+    if (tableViewEditAsksFirst(value, identifier, row)) {
         Alert alert;
         alert.messageText = Strings::localized(QStringLiteral("Data loss warning!"));
         alert.informativeText = Strings::localized(QStringLiteral(

@@ -41,5 +41,6 @@ public:
 
     // Hiding an optional user field destroys the values entered for it: the user is warned first
     // and may cancel, which leaves the field as it was.
+    bool tableViewEditAsksFirst(const QVariant &value, const QString &identifier, int row) const override;
     bool tableViewSetObjectValue(const QVariant &value, const QString &identifier, int row) override;
 };

@@ -14,6 +14,34 @@
 namespace
 {
 using SharedKeyManager = SharedInstance<QVKeyManager, std::unique_ptr<QVKeyManager>>;
+
+// The key of a library file; none when the file is not read or parsed or holds no key (its root
+// is not one a key file has, as the key's import takes them), with why in reason. A file that is
+// there and not read is named in the message window.
+QVKeyPtr keyFromFile(const QString &path, const QVKeyVersionObserver *versionObserver, QString *reason)
+{
+    ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
+    QString why;
+    const ZQXMLObjectPtr root =
+        ZQXMLObject::rootFromFilename(path, QVKey::MaximumFileBytes,
+                                      {QVKey::KeyTag, QVColorLibrary::LegacyRootTag},
+                                      QStringLiteral("a key"), &why);
+    if (!root) {
+        numbers.dismiss();
+        if (QFileInfo::exists(path))
+            ZQUnreadLibraryFiles::tell(path, why);
+        if (reason)
+            *reason = why;
+        return nullptr;
+    }
+    auto key = std::make_shared<QVKey>();
+    key->initWithXMLObject(*root);
+    if (versionObserver) {
+        if (const auto version = root->oneForQuery(QStringLiteral("<key><filevers>")))
+            versionObserver->testVersion(version->floatData(), false);
+    }
+    return key;
+}
 } // namespace
 
 QString QVKeyManager::resourcesKeysFolder()
@@ -80,34 +108,23 @@ void QVKeyManager::rescan()
 }
 
 QVKeyPtr QVKeyManager::keyForName(const QString &name, const QVKeyVersionObserver *versionObserver,
-                                  bool bundleIfNecessary, QString *reason) const
+                                  bool bundleIfNecessary) const
 {
     QString path = m_keys.value(name);
     if (path.isEmpty() && bundleIfNecessary)
         path = Paths::resourcesFolder() + '/' + FallbackFileName;
-    ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
-    auto key = std::make_shared<QVKey>();
-    QString why;
-    const ZQXMLObjectPtr root =
-        path.isEmpty() ? nullptr
-                       : ZQXMLObject::rootFromFilename(path, QVKey::MaximumFileBytes,
-                                                       {QVKey::KeyTag, QVColorLibrary::LegacyRootTag},
-                                                       QStringLiteral("a key"), &why);
-    if (!root) {
-        numbers.dismiss();
-        if (path.isEmpty())
-            why = QStringLiteral("no key library has that name");
-        else if (QFileInfo::exists(path))
-            ZQUnreadLibraryFiles::tell(path, why);
-        if (reason)
-            *reason = why;
-        return key;
-    }
-    key->initWithXMLObject(*root);
-    if (versionObserver) {
-        if (const auto version = root->oneForQuery(QStringLiteral("<key><filevers>")))
-            versionObserver->testVersion(version->floatData(), false);
-    }
+    QVKeyPtr key = path.isEmpty() ? nullptr : keyFromFile(path, versionObserver, nullptr);
+    return key ? key : std::make_shared<QVKey>();
+}
+
+QVKeyPtr QVKeyManager::readKeyForName(const QString &name, const QVKeyVersionObserver *versionObserver,
+                                      QString *reason) const
+{
+    const QString path = m_keys.value(name);
+    QString why = path.isEmpty() ? QStringLiteral("no key library has that name") : QString();
+    QVKeyPtr key = path.isEmpty() ? nullptr : keyFromFile(path, versionObserver, &why);
+    if (reason)
+        *reason = why;
     return key;
 }
 

@@ -39,10 +39,14 @@ public:
     void removeAllKeys();
 
     // A new key read from the library; an empty key when the name is unknown or unreadable (a
-    // file over QVKey::MaximumFileBytes is not read), with why in reason. A library file that is
-    // there and not read is named in the message window (ZQUnreadLibraryFiles).
+    // file over QVKey::MaximumFileBytes is not read). A library file that is there and not read
+    // is named in the message window (ZQUnreadLibraryFiles).
     QVKeyPtr keyForName(const QString &name, const QVKeyVersionObserver *versionObserver,
-                        bool bundleIfNecessary, QString *reason = nullptr) const;
+                        bool bundleIfNecessary) const;
+    // The library a user chose to take over: none when the name is unknown or its file cannot be
+    // read or holds no key, with why in reason. An empty key would take every unused type away.
+    QVKeyPtr readKeyForName(const QString &name, const QVKeyVersionObserver *versionObserver,
+                            QString *reason) const;
     QVKeyPtr defaultKey() const;
 
     // The key menu's titles: the names sorted, then an empty title for the separator, then the

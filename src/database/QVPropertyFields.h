@@ -84,6 +84,12 @@ public:
     // Table data source; columns are identified by field property names.
     int numberOfRowsInTableView() const { return int(m_fields.size()); }
     QVariant tableViewObjectValue(const QString &identifier, int row) const;
+    // Whether the edit asks the user first (an alert), so that a table makes it only once its
+    // commit is over.
+    virtual bool tableViewEditAsksFirst(const QVariant &value, const QString &identifier, int row) const
+    {
+        return false;
+    }
     // Answers whether the edit was made.
     virtual bool tableViewSetObjectValue(const QVariant &value, const QString &identifier, int row);
     // The dragged rows for the pasteboard under the drag type; the caller owns it.

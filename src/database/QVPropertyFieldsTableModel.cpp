@@ -5,11 +5,13 @@
 #include "database/QVPropertyFields.h"
 #include "database/QVSubindexField.h"
 #include "platform/ModelReset.h"
+#include "platform/RunLoop.h"
 #include "platform/Strings.h"
 
 #include <QFont>
 #include <QHash>
 #include <QMimeData>
+#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -73,10 +75,28 @@ bool QVPropertyFieldsTableModel::setData(const QModelIndex &index, const QVarian
     } else if (role != Qt::EditRole) {
         return false;
     }
-    if (!m_fields->tableViewSetObjectValue(newValue, m_columns.value(index.column()), index.row()))
+    const QString column = m_columns.value(index.column());
+    if (m_fields->tableViewEditAsksFirst(newValue, column, index.row())) {
+        // The question is a window of its own: it comes once the table's commit is over, never
+        // inside it, where it would take the focus from the editor the commit is still using.
+        const QPointer<QVPropertyFieldsTableModel> self(this);
+        RunLoop::performOnMain([self, field = m_fields->fields().value(index.row()), newValue, column] {
+            // The row of the field then; none when it has gone.
+            const qsizetype row = self ? self->m_fields->fields().indexOf(field) : -1;
+            if (row >= 0 && self->m_fields->tableViewSetObjectValue(newValue, column, int(row)))
+                self->rowChanged(int(row));
+        });
         return false;
-    Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    }
+    if (!m_fields->tableViewSetObjectValue(newValue, column, index.row()))
+        return false;
+    rowChanged(index.row());
     return true;
+}
+
+void QVPropertyFieldsTableModel::rowChanged(int row)
+{
+    Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 QVariant QVPropertyFieldsTableModel::headerData(int section, Qt::Orientation orientation, int role) const

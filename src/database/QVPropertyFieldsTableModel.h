@@ -30,6 +30,8 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // An edit that asks the user first is made by a queued call once the table's commit is over
+    // (and answers false here).
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
@@ -49,6 +51,8 @@ public:
     void reload();
 
 private:
+    void rowChanged(int row);
+
     std::shared_ptr<QVPropertyFields> m_fields;
     QStringList m_columns;
     QStringList m_titles;

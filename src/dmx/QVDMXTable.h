@@ -127,10 +127,12 @@ public:
 
     static std::shared_ptr<QVDMXTable> DMXTableWithOwner(QVDeviceChannel *owner);
     // Every <dmxentry> of the <dmxtable>, in order.
-    static std::shared_ptr<QVDMXTable> DMXTableWithXMLObject(const ZQXMLObject &element, QVDeviceChannel *owner);
+    static std::shared_ptr<QVDMXTable> DMXTableWithXMLObject(const ZQXMLObject &element,
+                                                             QVDeviceChannel *owner);
     // The first row is a heading; every further row of at least 2 fields is level, value and,
     // for exactly 3 fields, label. None past the limits.
-    static std::shared_ptr<QVDMXTable> DMXTableWithDataArray(const QList<QStringList> &rows, QVDeviceChannel *owner);
+    static std::shared_ptr<QVDMXTable> DMXTableWithDataArray(const QList<QStringList> &rows,
+                                                             QVDeviceChannel *owner);
     // "dmxvalues" is XML with a <dmxtable> root, "txt" tab- and "csv" comma-delimited text,
     // endings compared exactly; none for anything else, an unreadable file or fewer than 2 rows.
     static std::shared_ptr<QVDMXTable> DMXTableFromFilename(const QString &path, QVDeviceChannel *owner);
@@ -177,7 +179,8 @@ public:
     // One text per row: with full names, the value and the colour's full name when the lookup
     // knows it (else the value alone); without, the row's title for menus. The lookup defaults
     // to the key's.
-    QStringList arrayOfDefinedValues(bool withFullNames = false, const FullColorName &fullColorName = {}) const;
+    QStringList arrayOfDefinedValues(bool withFullNames = false,
+                                     const FullColorName &fullColorName = {}) const;
     // The level of the first row whose title (findTitle) or value is the name, else of the row
     // whose value is the name in double quotes; -1 when none is.
     double levelForDefinedValue(const QString &name, bool findTitle) const;
@@ -202,15 +205,17 @@ public:
 
     // Profile editing (QVDMXTableEditing.cpp). The table's cells: "level" on 0..255 with DMX
     // levels, else "100", "FL" or the rounded percent; a typed number with DMX levels reads on
-    // 0..255. A label typed into a colour table is looked up as a colour: one match sets the
-    // value, none sets the value to three spaces and the label to the text, several let the user
-    // choose. Edits use the table's undo manager (none until set). A dropped row moves the first
+    // 0..255. A label typed into a colour table is looked up as a colour once the commit is over
+    // (a queued call; the table must be held by a shared pointer): one match sets the value, none
+    // sets the value to three spaces and the label to the text, several let the user choose.
+    // Edits use the table's undo manager (none until set). A dropped row moves the first
     // dragged entry, without undo; dragged rows are read as plain numbers and checked.
     void setTableUndoManager(UndoManager *undo) { _tableUndo = undo; }
     qint64 numberOfRows(const TableDataSourceModel &table) const override { return _entries.size(); }
     QVariant objectValue(const TableDataSourceModel &table, const QString &column, qint64 row) const override;
     bool isEditable(const TableDataSourceModel &table, const QString &column, qint64 row) const override;
-    void setObjectValue(TableDataSourceModel &table, const QVariant &value, const QString &column, qint64 row) override;
+    void setObjectValue(TableDataSourceModel &table, const QVariant &value, const QString &column,
+                        qint64 row) override;
     QStringList dragTypes(const TableDataSourceModel &table) const override { return {RowDragType}; }
     QMimeData *writeRows(const TableDataSourceModel &table, const QList<qint64> &rows) const override;
     bool validateDrop(const TableDataSourceModel &table, const QMimeData *data, qint64 row) const override;
@@ -238,6 +243,8 @@ public:
 
 private:
     bool isColorTable() const;
+    // The colour search of a label typed into the entry's row.
+    void findColorForLabel(const QVDMXTableEntryPtr &entry, const QString &text);
     // The full colour name of a colour table's value, for the exports.
     std::optional<QString> colorLabelForValue(const QString &value) const;
     void refreshSelectingRow(qsizetype row) const;

@@ -4,6 +4,7 @@
 #include "dmx/QVDeviceChannels.h"
 
 #include "foundation/ZQStringUtilities.h"
+#include "platform/RunLoop.h"
 #include "platform/TableDataSourceModel.h"
 
 #include <QMimeData>
@@ -32,10 +33,12 @@ QVariant QVDMXTable::objectValue(const TableDataSourceModel &, const QString &co
 
 bool QVDMXTable::isEditable(const TableDataSourceModel &, const QString &column, qint64 row) const
 {
-    return dmxTableEntryAtIndex(row) && (column == LevelColumn || column == ValueColumn || column == LabelColumn);
+    return dmxTableEntryAtIndex(row) &&
+           (column == LevelColumn || column == ValueColumn || column == LabelColumn);
 }
 
-void QVDMXTable::setObjectValue(TableDataSourceModel &, const QVariant &value, const QString &column, qint64 row)
+void QVDMXTable::setObjectValue(TableDataSourceModel &, const QVariant &value, const QString &column,
+                                qint64 row)
 {
     const QVDMXTableEntryPtr entry = dmxTableEntryAtIndex(row);
     if (!entry)
@@ -48,24 +51,38 @@ void QVDMXTable::setObjectValue(TableDataSourceModel &, const QVariant &value, c
         const bool dmx = !text.isEmpty() && dmxLevelDisplay() && !containsNonNumericCharacter(text);
         setLevel(dmx ? QStringLiteral("d") + text : text, entry, _tableUndo);
     } else if (column == LabelColumn && isColorTable()) {
-        _finderEntry = entry;
-        const auto finder = QVColorEntryFinder::colorEntryFinderWithDelegate(this, QVariant());
-        finder->setPrefixListWithDefaults();
-        // The chooser of several matches is modal: its choice has arrived through the delegate.
-        if (finder->findColorEntryWithString(text, nullptr, _tableUndo)) {
-            _finderEntry.reset();
-            return;
-        }
-        if (finder->selectedEntry()) {
-            setValue(finder->selectedName(), entry, _tableUndo);
-        } else {
-            setValue(QStringLiteral("   "), entry, _tableUndo);
-            setLabel(text, entry, _tableUndo);
-        }
-        _finderEntry.reset();
+        // Several matches open a chooser, a window of its own: the search runs once the table's
+        // commit is over, never inside it, where the chooser would take the focus from the
+        // editor the commit is still using.
+        RunLoop::performOnMain([table = weak_from_this(), entry, text] {
+            if (const QVDMXTablePtr self = table.lock())
+                self->findColorForLabel(entry, text);
+        });
     } else if (column == LabelColumn) {
         setLabel(text, entry, _tableUndo);
     }
+}
+
+void QVDMXTable::findColorForLabel(const QVDMXTableEntryPtr &entry, const QString &text)
+{
+    // The row may have gone meanwhile.
+    if (!_entries.contains(entry))
+        return;
+    _finderEntry = entry;
+    const auto finder = QVColorEntryFinder::colorEntryFinderWithDelegate(this, QVariant());
+    finder->setPrefixListWithDefaults();
+    // The chooser of several matches is modal: its choice has arrived through the delegate.
+    if (finder->findColorEntryWithString(text, nullptr, _tableUndo)) {
+        _finderEntry.reset();
+        return;
+    }
+    if (finder->selectedEntry()) {
+        setValue(finder->selectedName(), entry, _tableUndo);
+    } else {
+        setValue(QStringLiteral("   "), entry, _tableUndo);
+        setLabel(text, entry, _tableUndo);
+    }
+    _finderEntry.reset();
 }
 
 std::shared_ptr<QVColorLibrary> QVDMXTable::colorsForColorEntryFinder(QVColorEntryFinder &)

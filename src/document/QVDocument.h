@@ -552,7 +552,10 @@ public:
     virtual void pathToKeyWizardWithXMLObject(const ZQXMLObject &pathShape) {}
     // Set before an application-modal alert whose closing must not count as the window
     // becoming key or main: a one-shot flag for the window side to read and clear.
-    void setIgnoreNextWindowDelegateNotification(bool ignore) { _ignoreNextWindowDelegateNotification = ignore; }
+    void setIgnoreNextWindowDelegateNotification(bool ignore)
+    {
+        _ignoreNextWindowDelegateNotification = ignore;
+    }
     bool ignoreNextWindowDelegateNotification() const { return _ignoreNextWindowDelegateNotification; }
 
 private:
@@ -775,6 +778,7 @@ protected:
     QVKeyEntryPtr keyEntryWizardEntry() const override;
     // The key menu's import item: the key's open panel over the window side's sheet window.
     void importSetupFile() override;
+    QObject *keyAlertWindow() const override;
 
 private:
     void selectedKeyTypesChanged();

@@ -7,6 +7,7 @@
 #include "document/QVDocumentInfo.h"
 #include "document/QVLayerManager.h"
 #include "foundation/ZQXMLObject.h"
+#include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
 #include "platform/UndoManager.h"
@@ -15,6 +16,7 @@
 #include "shapes/QVShapeRoles.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace
 {
@@ -98,8 +100,20 @@ void QVDocumentKeyOperations::selectKey(const QString &menuItemTitle)
     const QVKeyManager *library = QVKeyManager::sharedKeyManager();
     if (!library || !library->keys().contains(menuItemTitle))
         return;
-    if (const QVKeyPtr libraryKey = QVKeyManager::keyForName(menuItemTitle, documentInfo()))
+    // So would a library that cannot be read: the user is told, and the key stays as it was.
+    QString reason;
+    if (const QVKeyPtr libraryKey = library->readKeyForName(menuItemTitle, documentInfo(), &reason)) {
         setNewKey(libraryKey);
+        return;
+    }
+    Alert alert;
+    alert.messageText = Strings::localized(QStringLiteral("Cannot use key library"));
+    alert.informativeText =
+        Strings::withReason(Strings::localized(QStringLiteral("\"%1\" could not be read"))
+                                .arg(QFileInfo(library->keys().value(menuItemTitle)).fileName()),
+                            reason);
+    alert.buttons = {Strings::localized(QStringLiteral("OK"))};
+    Dialogs::shared().runAlert(alert, keyAlertWindow());
 }
 
 qint64 QVDocumentKeyOperations::searchKey(const QString &string) const

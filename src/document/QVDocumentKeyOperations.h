@@ -11,6 +11,7 @@
 #include <optional>
 
 class QVDeviceInfo;
+class QObject;
 class QVDocumentInfo;
 class QVLayerManager;
 class UndoManager;
@@ -42,7 +43,8 @@ public:
     // Takes over a key of the key library: its fields, its types (by the preference
     // "keyentry_replacement_option") and its lamp and frame lists.
     void setNewKey(const QVKeyPtr &libraryKey);
-    // A title of the key library menu; its import item asks for a key file.
+    // A title of the key library menu; its import item asks for a key file. A library that
+    // cannot be read is refused with an alert that says why, the key left as it was.
     void selectKey(const QString &menuItemTitle);
     qint64 searchKey(const QString &string) const;
     // Counts the instruments of each type on the shown layers.
@@ -66,4 +68,6 @@ protected:
     // The window side.
     virtual QVKeyEntryPtr keyEntryWizardEntry() const { return nullptr; }
     virtual void importSetupFile() {}
+    // The window the key menu's alerts are modal to; none for the application.
+    virtual QObject *keyAlertWindow() const { return nullptr; }
 };

@@ -181,5 +181,10 @@ void QVDocument::importSetupFile(QObject *window)
 
 void QVDocument::importSetupFile()
 {
-    importSetupFile(_window ? _window->sheetWindow() : nullptr);
+    importSetupFile(keyAlertWindow());
+}
+
+QObject *QVDocument::keyAlertWindow() const
+{
+    return _window ? _window->sheetWindow() : nullptr;
 }

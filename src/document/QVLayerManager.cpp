@@ -308,6 +308,9 @@ void QVLayerManager::removeLayer(const QVLayerRef &layer)
         if (!currentLayer())
             setIndexOfCurrentLayer(_layers.size() - 1);
     }
+    // The index kept now names the layer above the removed one, which may be hidden: a shown
+    // layer takes the role, as after an undo or redo.
+    keepAShownCurrentLayer();
     refreshAllViews();
     postLayerChange();
 }

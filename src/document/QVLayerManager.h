@@ -91,6 +91,9 @@ public:
     void addLayer(const QVLayerRef &layer);
     void addNewLayer();
     void insertLayer(const QVLayerRef &layer, qint64 index);
+    // Never the last layer. Removing the current one leaves a shown layer current when there is
+    // one (keepAShownCurrentLayer): the layer now at its place, else the nearest shown one below
+    // it, else the topmost shown one.
     void removeLayer(const QVLayerRef &layer);
     void removeLayerAtIndex(qint64 index);
     bool containsLayer(const QVLayer *layer) const { return _layerIndexes.contains(layer); }

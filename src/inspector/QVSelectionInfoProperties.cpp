@@ -6,9 +6,12 @@
 #include "foundation/ZQStringUtilities.h"
 #include "inspector/QVSelectionInfoProperty.h"
 #include "platform/ModelReset.h"
+#include "platform/RunLoop.h"
 #include "platform/UserDefaults.h"
 
 #include <QFont>
+
+#include <utility>
 
 namespace
 {
@@ -217,17 +220,37 @@ std::shared_ptr<QVColorLibrary> QVSelectionInfoProperties::colorsForColorEntryFi
 
 void QVSelectionInfoProperties::resultReturnedFromQVColorEntryFinder(QVColorEntryFinder &finder)
 {
-    if (!_pendingColor)
+    if (const std::optional<PendingColor> edit = std::exchange(_pendingColor, std::nullopt)) {
+        applyColor(*edit, finder.selectedName());
+        if (QVDocumentSelection *selection = selectionManager(); selection && selection == edit->selection)
+            selection->notifyWindowShouldBecomeKeyAndFront();
+    }
+}
+
+void QVSelectionInfoProperties::findColorForEdit(const PendingColor &edit)
+{
+    QVDocumentSelection *selection = selectionManager();
+    if (!selection || selection != edit.selection)
         return;
-    const PendingColor pending = std::move(*_pendingColor);
-    _pendingColor.reset();
-    pending.property->setObject(finder.selectedName());
+    _pendingColor = edit;
+    auto finder = QVColorEntryFinder::colorEntryFinderWithDelegate(this, edit.property->key());
+    finder->setPrefixListWithDefaults();
+    const auto *document = selection->document();
+    const bool chose = finder->findColorEntryWithString(edit.typed, _modalWindow,
+                                                        document ? document->undoManager() : nullptr);
+    // A chooser's choice has come through the delegate; a cancelled one applies nothing.
+    const std::optional<PendingColor> left = std::exchange(_pendingColor, std::nullopt);
+    if (!chose && left)
+        applyColor(*left, finder->selectedName());
+}
+
+void QVSelectionInfoProperties::applyColor(const PendingColor &edit, const QString &name)
+{
+    edit.property->setObject(name);
     // The document closed under the chooser, or the list now shows another one: nothing to edit.
     QVDocumentSelection *selection = selectionManager();
-    if (!selection || selection != pending.selection)
-        return;
-    applyToObjectsOfEdit(*selection, *pending.property, pending.objects);
-    selection->notifyWindowShouldBecomeKeyAndFront();
+    if (selection && selection == edit.selection)
+        applyToObjectsOfEdit(*selection, *edit.property, edit.objects);
 }
 
 QList<std::weak_ptr<QVShape>> QVSelectionInfoProperties::objectsOfEdit(const QVDocumentSelection &selection)
@@ -255,21 +278,19 @@ void QVSelectionInfoProperties::setObjectValueForProperty(
     QVDocumentSelection *selection = selectionManager();
     if (!selection || selection->selection().isEmpty())
         return;
-    QVariant value = typed;
     if (property->key() == ColorKey) {
-        _pendingColor = PendingColor{property, selection, objectsOfEdit(*selection)};
-        auto finder = QVColorEntryFinder::colorEntryFinderWithDelegate(this, property->key());
-        finder->setPrefixListWithDefaults();
-        const auto *document = selection->document();
-        const bool chose = finder->findColorEntryWithString(typed.toString(), _modalWindow,
-                                                            document ? document->undoManager() : nullptr);
-        // A chooser that was cancelled leaves its edit behind.
-        _pendingColor.reset();
-        if (chose)
-            return;
-        value = finder->selectedName();
+        // The search may open a chooser, a window of its own: it runs once the outline's commit
+        // is over and its editor closed, never inside it, where the chooser taking the plot
+        // window's focus would delete the editor the commit is still using.
+        const QPointer<QVSelectionInfoProperties> self(this);
+        RunLoop::performOnMain(
+            [self, edit = PendingColor{property, selection, objectsOfEdit(*selection), typed.toString()}] {
+                if (self)
+                    self->findColorForEdit(edit);
+            });
+        return;
     }
-    property->setObject(value);
+    property->setObject(typed);
     applyToSelection(*selection, *property);
 }
 

@@ -8,10 +8,11 @@
 // editable) and the label state ("textFieldStatus", a tri-state check: mixed where only some
 // objects show the label). Category rows are bold and have neither value nor check.
 //
-// A typed "color" is looked up in the colour libraries first: one match gives that entry's name,
+// A typed "color" is looked up in the colour libraries once the value cell's commit is over (a
+// queued call), so that no window opens inside the commit: one match gives that entry's name,
 // none keeps the text, several open a modal chooser, whose choice goes to the objects that were
 // selected when the edit began (those still in the document), not to whatever the find panel may
-// have selected meanwhile.
+// have selected meanwhile; Cancel applies nothing.
 #pragma once
 
 #include "inspector/QVSelectionProperties.h"
@@ -68,7 +69,10 @@ public:
     QModelIndex indexForCategory(qint64 category) const;
     static bool isCategoryItem(const QModelIndex &index) { return index.isValid() && !index.internalId(); }
     // The category index of a category item; -1 for anything else.
-    static qint64 categoryOfItem(const QModelIndex &index) { return isCategoryItem(index) ? index.row() : -1; }
+    static qint64 categoryOfItem(const QModelIndex &index)
+    {
+        return isCategoryItem(index) ? index.row() : -1;
+    }
 
     // Only an entry's value and check open; the value raises the editing flag.
     bool shouldEditItem(const QModelIndex &index);
@@ -130,8 +134,9 @@ protected:
 private:
     // The entries of each shown category, by list index; made when first asked after a change.
     const QList<QList<qsizetype>> &categoryEntries() const;
-    // Applies a typed value of the entry, after the colour search for "color".
-    void setObjectValueForProperty(const std::shared_ptr<QVSelectionInfoProperty> &property, const QVariant &value);
+    // Applies a typed value of the entry; a "color" is searched for once the commit is over.
+    void setObjectValueForProperty(const std::shared_ptr<QVSelectionInfoProperty> &property,
+                                   const QVariant &value);
 
     mutable QList<QList<qsizetype>> _categoryEntries;
     // Where each entry sits: category and place in it; -1 for entries not shown.
@@ -143,11 +148,18 @@ private:
     QString _editedText;
     QPointer<QObject> _modalWindow;
 
-    // The colour edit waiting for the chooser: its entry, the selection and objects it began with.
+    // A typed colour: its entry, the selection and objects it began with, and the text.
     struct PendingColor {
         std::shared_ptr<QVSelectionInfoProperty> property;
         QVDocumentSelection *selection = nullptr;
         QList<std::weak_ptr<QVShape>> objects;
+        QString typed;
     };
+    // Searches for the typed colour while the list still shows the edit's selection: one match or
+    // none applies at once, several open the chooser, whose choice comes to the delegate.
+    void findColorForEdit(const PendingColor &edit);
+    // The name goes to the objects of the edit, as one undo step.
+    void applyColor(const PendingColor &edit, const QString &name);
+    // The edit whose chooser is up.
     std::optional<PendingColor> _pendingColor;
 };

@@ -6,13 +6,16 @@
 #include "dmx/QVDeviceInfo.h"
 #include "dmx/QVMasterChannel.h"
 #include "foundation/ZQXMLObject.h"
+#include "libraries/QVColorLibrary.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/RunLoop.h"
+#include "platform/ScriptedDialogs.h"
 #include "platform/TableDataSourceModel.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -75,15 +78,15 @@ struct ProfileFixture {
 
     ProfileFixture()
     {
-        const ZQXMLObjectPtr device = ZQXMLObject::rootWithString(QStringLiteral(
-            "<device><dchans>"
-            "<devicechan><os>0</os><key>color</key><dmxtable>"
-            "<dmxentry><lv>0</lv><v>Open</v></dmxentry>"
-            "<dmxentry><lv>10</lv><v>R02</v><lbl>Straw</lbl></dmxentry>"
-            "<dmxentry><lv>20</lv><v>R26</v></dmxentry></dmxtable></devicechan>"
-            "<devicechan><os>1</os><key>gobo</key><dmxtable>"
-            "<dmxentry><lv>0</lv><v>R02</v><lbl>Dots</lbl></dmxentry></dmxtable></devicechan>"
-            "</dchans></device>"));
+        const ZQXMLObjectPtr device = ZQXMLObject::rootWithString(
+            QStringLiteral("<device><dchans>"
+                           "<devicechan><os>0</os><key>color</key><dmxtable>"
+                           "<dmxentry><lv>0</lv><v>Open</v></dmxentry>"
+                           "<dmxentry><lv>10</lv><v>R02</v><lbl>Straw</lbl></dmxentry>"
+                           "<dmxentry><lv>20</lv><v>R26</v></dmxentry></dmxtable></devicechan>"
+                           "<devicechan><os>1</os><key>gobo</key><dmxtable>"
+                           "<dmxentry><lv>0</lv><v>R02</v><lbl>Dots</lbl></dmxentry></dmxtable></devicechan>"
+                           "</dchans></device>"));
         profile = QVDeviceInfo::deviceInfoWithXMLObject(*device);
         profile->setOwner(&type);
     }
@@ -173,7 +176,8 @@ TEST(QVDMXTableTest, ColourNamesComeFromTheTypesKey)
     EXPECT_EQ(colors->labelForIndex(1, true), QStringLiteral("Bastard Amber"));
     EXPECT_EQ(colors->labelForIndex(0, true), std::nullopt) << "no full name and no label";
     EXPECT_EQ(colors->labelForIndex(1, false), QStringLiteral("Straw"));
-    EXPECT_EQ(colors->arrayOfDefinedValues(true), (QStringList{"Open", "R02 Bastard Amber", "R26 Light <Red>"}));
+    EXPECT_EQ(colors->arrayOfDefinedValues(true),
+              (QStringList{"Open", "R02 Bastard Amber", "R26 Light <Red>"}));
     EXPECT_EQ(colors->arrayOfDefinedValues(), (QStringList{"Open", "R02 Straw", "R26"}));
 
     // A copy belongs to no channel, so it knows no key.
@@ -214,7 +218,8 @@ TEST(QVDMXTableTest, LevelTextsSetTheLevelUndoably)
         const char *text;
         float level;
     };
-    const Case cases[] = {{"H80", 50.196f}, {"d255", 100}, {"120", 100}, {"abc", 0}, {"33.5", 33.5f}, {"-4", 0}};
+    const Case cases[] = {{"H80", 50.196f}, {"d255", 100},   {"120", 100},
+                          {"abc", 0},       {"33.5", 33.5f}, {"-4", 0}};
     for (const Case &c : cases) {
         UndoManager undo;
         RecordingView view;
@@ -302,12 +307,8 @@ TEST(QVDMXTableTest, MovingAnEntry)
         QStringList order;
     };
     const Case cases[] = {
-        {0, 3, {"B", "C", "A", "D"}},
-        {3, 0, {"D", "A", "B", "C"}},
-        {1, 4, {"A", "C", "D", "B"}},
-        {2, 2, {"A", "B", "C", "D"}},
-        {4, 0, {"A", "B", "C", "D"}},
-        {-1, 0, {"A", "B", "C", "D"}},
+        {0, 3, {"B", "C", "A", "D"}}, {3, 0, {"D", "A", "B", "C"}}, {1, 4, {"A", "C", "D", "B"}},
+        {2, 2, {"A", "B", "C", "D"}}, {4, 0, {"A", "B", "C", "D"}}, {-1, 0, {"A", "B", "C", "D"}},
         {0, 5, {"A", "B", "C", "D"}},
     };
     for (const Case &c : cases) {
@@ -340,7 +341,8 @@ TEST(QVDMXTableTest, ValueFilesImportByTheirEnding)
 
     const auto xml = QVDMXTable::DMXTableFromFilename(kData + "wheel.dmxvalues", nullptr);
     ASSERT_TRUE(xml);
-    EXPECT_EQ(xml->arrayOfDefinedValues(), (QStringList{"Open", "R02 Straw"})) << "the first <lbl> is the label";
+    EXPECT_EQ(xml->arrayOfDefinedValues(), (QStringList{"Open", "R02 Straw"}))
+        << "the first <lbl> is the label";
 
     for (const char *name : {"PLAN.CSV", "truncated.dmxvalues", "unclosed.csv", "heading-only.csv",
                              "other-root.dmxvalues", "missing.csv"})
@@ -362,11 +364,12 @@ TEST(QVDMXTableTest, OversizedValueFilesAreRefused)
     xmlRows += "</dmxtable>";
     const QByteArray longCell = "Level,Value\n1," + QByteArray(QVDMXTable::MaximumCellLength + 1, 'x') + '\n';
     const QByteArray longXMLCell = "<dmxtable><dmxentry><lv>1</lv><v>" +
-                                   QByteArray(QVDMXTable::MaximumCellLength + 1, 'x') + "</v></dmxentry></dmxtable>";
+                                   QByteArray(QVDMXTable::MaximumCellLength + 1, 'x') +
+                                   "</v></dmxentry></dmxtable>";
     const QByteArray huge = "Level,Value\n1," + QByteArray(QVDMXTable::MaximumFileBytes, 'x') + '\n';
-    for (const auto &[name, bytes] : {std::pair{"rows.csv", rows}, std::pair{"rows.dmxvalues", xmlRows},
-                                      std::pair{"cell.csv", longCell}, std::pair{"cell.dmxvalues", longXMLCell},
-                                      std::pair{"huge.csv", huge}})
+    for (const auto &[name, bytes] :
+         {std::pair{"rows.csv", rows}, std::pair{"rows.dmxvalues", xmlRows}, std::pair{"cell.csv", longCell},
+          std::pair{"cell.dmxvalues", longXMLCell}, std::pair{"huge.csv", huge}})
         EXPECT_FALSE(QVDMXTable::DMXTableFromFilename(writeFile(dir, name, bytes), nullptr)) << name;
 
     QByteArray largest = "Level,Value\n";
@@ -404,23 +407,29 @@ TEST(QVDMXTableTest, ChannelsImportAndKeepTheirTableOnFailure)
 TEST(QVDMXTableTest, DelimitedExportQuotesOnlyCellsThatNeedIt)
 {
     UserDefaults::standard().setBool(true, QVDMXTable::ExportHeadersPreference);
-    const auto table = tableOf({{0, "Open"}, {12.5, "R02", "Straw"}, {25, "L201, full", "say \"blue\""},
-                                {30, "two\nlines"}, {40, QString()}});
+    const auto table = tableOf({{0, "Open"},
+                                {12.5, "R02", "Straw"},
+                                {25, "L201, full", "say \"blue\""},
+                                {30, "two\nlines"},
+                                {40, QString()}});
     const QString csv = table->stringWithDelimiter(",");
-    EXPECT_EQ(csv, QStringLiteral("Level,Value,Label\n0,Open,\n12.5,R02,Straw\n25,\"L201, full\",\"say \"\"blue\"\"\"\n"
-                                  "30,\"two\nlines\",\n"));
+    EXPECT_EQ(csv, QStringLiteral(
+                       "Level,Value,Label\n0,Open,\n12.5,R02,Straw\n25,\"L201, full\",\"say \"\"blue\"\"\"\n"
+                       "30,\"two\nlines\",\n"));
     const auto again = QVDMXTable::DMXTableFromData(csv.toUtf8(), "csv", nullptr);
     ASSERT_TRUE(again);
     EXPECT_EQ(valuesOf(*again), (QStringList{"Open", "R02", "L201, full", "two\nlines"}));
     EXPECT_EQ(again->entries().at(2)->label, QStringLiteral("say \"blue\""));
     EXPECT_EQ(table->stringWithDelimiter("\t"),
-              QStringLiteral("Level\tValue\tLabel\n0\tOpen\t\n12.5\tR02\tStraw\n25\tL201, full\t\"say \"\"blue\"\"\"\n"
-                             "30\t\"two\nlines\"\t\n"));
+              QStringLiteral(
+                  "Level\tValue\tLabel\n0\tOpen\t\n12.5\tR02\tStraw\n25\tL201, full\t\"say \"\"blue\"\"\"\n"
+                  "30\t\"two\nlines\"\t\n"));
     UserDefaults::standard().setBool(false, QVDMXTable::ExportHeadersPreference);
     EXPECT_TRUE(table->stringWithDelimiter(",").startsWith("0,Open,\n"));
 
     ProfileFixture fixture;
-    EXPECT_EQ(fixture.colors()->stringWithDelimiter(","), QStringLiteral("0,Open,\n10,R02,Bastard Amber\n20,R26,Light <Red>\n"))
+    EXPECT_EQ(fixture.colors()->stringWithDelimiter(","),
+              QStringLiteral("0,Open,\n10,R02,Bastard Amber\n20,R26,Light <Red>\n"))
         << "a colour table labels with the full colour name";
     EXPECT_EQ(fixture.gobos()->stringWithDelimiter(","), QStringLiteral("0,R02,Dots\n"));
 }
@@ -428,12 +437,13 @@ TEST(QVDMXTableTest, DelimitedExportQuotesOnlyCellsThatNeedIt)
 TEST(QVDMXTableTest, HTMLExportEscapesTitleValuesAndLabels)
 {
     const auto table = tableOf({{50.9f, "R02", "Straw"}, {75, "<b>", std::nullopt}, {80, QString()}});
-    EXPECT_EQ(table->htmlStringWithTitle("Scroller <1> & 2"),
-              QStringLiteral("<html>\n<head>\n<title>Scroller &lt;1&gt; &amp; 2</title>\n</head>\n<body>\n"
-                             "<h3>Scroller &lt;1&gt; &amp; 2</h3>\n<table>\n<tr><td>Level</td><td>Value</td></tr>\n"
-                             "<tr><td>1</td><td>50</td><td>R02 Straw</td></tr>\n"
-                             "<tr><td>2</td><td>75</td><td>&lt;b&gt; </td></tr>\n"
-                             "</table>\n</body>\n</html>"));
+    EXPECT_EQ(
+        table->htmlStringWithTitle("Scroller <1> & 2"),
+        QStringLiteral("<html>\n<head>\n<title>Scroller &lt;1&gt; &amp; 2</title>\n</head>\n<body>\n"
+                       "<h3>Scroller &lt;1&gt; &amp; 2</h3>\n<table>\n<tr><td>Level</td><td>Value</td></tr>\n"
+                       "<tr><td>1</td><td>50</td><td>R02 Straw</td></tr>\n"
+                       "<tr><td>2</td><td>75</td><td>&lt;b&gt; </td></tr>\n"
+                       "</table>\n</body>\n</html>"));
 
     UserDefaults::standard().setBool(true, QVDMXTable::ExportPopupPreference);
     const QString frame = table->htmlStringWithTitle("T");
@@ -443,13 +453,15 @@ TEST(QVDMXTableTest, HTMLExportEscapesTitleValuesAndLabels)
         << frame.toStdString();
     UserDefaults::standard().setBool(true, QVDMXTable::PopupUsesLevelPreference);
     const QString levels = table->htmlStringWithTitle("T");
-    EXPECT_TRUE(levels.contains("<option value=0>Select Color</option>\n<option value=50> R02 Straw</option>\n"
-                                "<option value=75> &lt;b&gt;</option>\n"))
+    EXPECT_TRUE(
+        levels.contains("<option value=0>Select Color</option>\n<option value=50> R02 Straw</option>\n"
+                        "<option value=75> &lt;b&gt;</option>\n"))
         << levels.toStdString();
 
     ProfileFixture fixture;
     EXPECT_TRUE(fixture.colors()->htmlStringWithTitle("T").contains(
-        "<tr><td>1</td><td>0</td><td>Open </td></tr>\n<tr><td>2</td><td>10</td><td>R02 Bastard Amber</td></tr>\n"
+        "<tr><td>1</td><td>0</td><td>Open </td></tr>\n<tr><td>2</td><td>10</td><td>R02 Bastard "
+        "Amber</td></tr>\n"
         "<tr><td>3</td><td>20</td><td>R26 Light &lt;Red&gt;</td></tr>\n"))
         << "a colour table shows full names only";
 }
@@ -459,12 +471,14 @@ TEST(QVDMXTableTest, XMLWritesEntriesInOrderAndReadsTheFirstLabel)
     ProfileFixture fixture;
     const auto colors = fixture.colors();
     const QString plain = colors->xmlObjectIncludingAutoLabels(false)->xmlString();
-    EXPECT_TRUE(plain.contains("<dmxentry>\n<lv>10</lv>\n<v>R02</v>\n<lbl>Straw</lbl>\n</dmxentry>")) << plain.toStdString();
+    EXPECT_TRUE(plain.contains("<dmxentry>\n<lv>10</lv>\n<v>R02</v>\n<lbl>Straw</lbl>\n</dmxentry>"))
+        << plain.toStdString();
     EXPECT_FALSE(plain.contains("Bastard"));
 
     const ZQXMLObjectPtr auto_ = colors->xmlObjectIncludingAutoLabels(true);
     const QString withNames = auto_->xmlString();
-    EXPECT_TRUE(withNames.contains("<v>R02</v>\n<lbl>Straw</lbl>\n<lbl>Bastard Amber</lbl>\n")) << withNames.toStdString();
+    EXPECT_TRUE(withNames.contains("<v>R02</v>\n<lbl>Straw</lbl>\n<lbl>Bastard Amber</lbl>\n"))
+        << withNames.toStdString();
     EXPECT_TRUE(withNames.contains("<v>R26</v>\n<lbl>Light &lt;Red&gt;</lbl>\n")) << withNames.toStdString();
     EXPECT_TRUE(withNames.contains("<v>Open</v>\n</dmxentry>"));
     EXPECT_EQ(fixture.gobos()->xmlObjectIncludingAutoLabels(true)->xmlString(),
@@ -475,7 +489,8 @@ TEST(QVDMXTableTest, XMLWritesEntriesInOrderAndReadsTheFirstLabel)
     ASSERT_TRUE(reread);
     const auto back = QVDMXTable::DMXTableWithXMLObject(*reread, nullptr);
     EXPECT_EQ(back->entries().at(1)->label, QStringLiteral("Straw"));
-    EXPECT_EQ(back->entries().at(2)->label, QStringLiteral("Light <Red>")) << "an automatic label reads as the label";
+    EXPECT_EQ(back->entries().at(2)->label, QStringLiteral("Light <Red>"))
+        << "an automatic label reads as the label";
 
     const ZQXMLObjectPtr plainRoot = ZQXMLObject::rootWithString(plain);
     ASSERT_TRUE(plainRoot);
@@ -490,7 +505,8 @@ TEST(QVDMXTableTest, ArchiveRoundTripGivesAnEqualTable)
     table->addEntry(QVDMXTableEntry::DMXTableEntry(5, QString(), QString("")));
     const std::optional<QByteArray> data = KeyedArchiver::archivedData(ArchivableRef(table));
     ASSERT_TRUE(data);
-    const auto back = KeyedUnarchiver::unarchivedObjectOfClass<QVDMXTable>(*data, QVDMXTable::archiveClassNames());
+    const auto back =
+        KeyedUnarchiver::unarchivedObjectOfClass<QVDMXTable>(*data, QVDMXTable::archiveClassNames());
     ASSERT_TRUE(back);
     EXPECT_TRUE(back->isEqualToTable(*table));
     EXPECT_TRUE(back->entries().last()->value.isNull()) << "no value stays none";
@@ -504,8 +520,10 @@ TEST(QVDMXTableTest, ArchiveRoundTripGivesAnEqualTable)
 // typed into a colour table, row drags and the defined-value menus.
 TEST(QVDMXTableTest, TheValueTableShowsAndEditsCells)
 {
-    auto table = tableOf({{100, "Open", std::nullopt}, {99.6f, "Near", QStringLiteral("n")}, {99.4f, "Less", std::nullopt}});
-    TableDataSourceModel view({QStringLiteral("level"), QStringLiteral("value"), QStringLiteral("label")}, {});
+    auto table = tableOf(
+        {{100, "Open", std::nullopt}, {99.6f, "Near", QStringLiteral("n")}, {99.4f, "Less", std::nullopt}});
+    TableDataSourceModel view({QStringLiteral("level"), QStringLiteral("value"), QStringLiteral("label")},
+                              {});
     view.setDataSource(table.get());
     UndoManager undo;
     table->setTableUndoManager(&undo);
@@ -544,32 +562,91 @@ TEST(QVDMXTableTest, TheValueTableShowsAndEditsCells)
     const auto colors = fixture.colors();
     colors->setTableUndoManager(&undo);
     colors->setObjectValue(view, QStringLiteral("no such colour zq"), QStringLiteral("label"), 0);
+    RunLoop::runUntilIdle();
     EXPECT_EQ(colors->entries().at(0)->value, QStringLiteral("   "));
     EXPECT_EQ(colors->entries().at(0)->label, QStringLiteral("no such colour zq"));
 }
 
+// A label typed into a colour table is looked up once the table's commit is over, so that the
+// chooser of several matches never opens inside it: one match sets the value, none keeps the text
+// as the label, a choice sets the chosen name (the typed text's item, the text), Cancel nothing.
+TEST(QVDMXTableTest, ALabelTypedIntoAColourTableIsLookedUpOnceTheCommitIsOver)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("colors")));
+    writeFile(dir, QStringLiteral("colors/test.qvcolors"),
+              "<color_library>\n<color>\n<cname>Zq01</cname>\n</color>\n"
+              "<color>\n<cname>Zq02</cname>\n</color>\n</color_library>\n");
+    QVColorLibrary::initSharedLibraryWithStandardFiles({dir.path()});
+    ScriptedDialogs dialogs;
+    Dialogs::setShared(&dialogs);
+    ProfileFixture fixture;
+    const QVDMXTablePtr colors = fixture.colors();
+    UndoManager undo;
+    colors->setTableUndoManager(&undo);
+    TableDataSourceModel view({QStringLiteral("level"), QStringLiteral("value"), QStringLiteral("label")},
+                              {});
+    view.setDataSource(colors.get());
+    const QVDMXTableEntryPtr row = colors->entries().at(0);
+    const struct Case {
+        const char *typed;
+        int chooser; // the item chosen; -1 cancels; -2 no chooser
+        const char *value;
+        std::optional<QString> label;
+    } cases[] = {
+        {"Zq01", -2, "Zq01", std::nullopt},
+        {"no such colour zq", -2, "   ", QStringLiteral("no such colour zq")},
+        {"Zq0", 1, "Zq02", std::nullopt},
+        {"Zq0", 3, "Zq0", std::nullopt},
+        {"Zq0", -1, "Open", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed << ", item " << c.chooser);
+        const qsizetype choosers = dialogs.itemChoosers().size();
+        if (c.chooser != -2)
+            dialogs.answerItemChooser(c.chooser);
+        view.setData(view.index(0, 2), QString::fromLatin1(c.typed), Qt::EditRole);
+        EXPECT_EQ(dialogs.itemChoosers().size(), choosers) << "nothing inside the commit";
+        EXPECT_EQ(row->value, QStringLiteral("Open"));
+        RunLoop::runUntilIdle();
+        EXPECT_EQ(dialogs.itemChoosers().size(), choosers + (c.chooser != -2 ? 1 : 0));
+        EXPECT_EQ(row->value, QString::fromLatin1(c.value));
+        EXPECT_EQ(row->label, c.label);
+        while (undo.canUndo())
+            undo.undo();
+        EXPECT_EQ(row->value, QStringLiteral("Open"));
+    }
+    Dialogs::setShared(nullptr);
+    QVColorLibrary::releaseSharedQVColorLibrary();
+    EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join("; ").toStdString();
+}
+
 TEST(QVDMXTableTest, ValueRowsDragAndFillMenus)
 {
-    auto table = tableOf({{0, "Open", std::nullopt}, {20, "R02", QStringLiteral("Straw")}, {40, "R26", std::nullopt}});
+    auto table =
+        tableOf({{0, "Open", std::nullopt}, {20, "R02", QStringLiteral("Straw")}, {40, "R26", std::nullopt}});
     TableDataSourceModel view({QStringLiteral("value")}, {});
     view.setDataSource(table.get());
     std::unique_ptr<QMimeData> data(table->writeRows(view, {0}));
     ASSERT_TRUE(data && table->validateDrop(view, data.get(), 3));
     EXPECT_TRUE(table->acceptDrop(view, data.get(), 3));
     EXPECT_EQ(valuesOf(*table), (QStringList{"R02", "R26", "Open"}));
-    for (const QByteArray &bytes : {QByteArray("junk"), *KeyedArchiver::archivedData(QVariantList{qint64(9)})}) {
+    for (const QByteArray &bytes :
+         {QByteArray("junk"), *KeyedArchiver::archivedData(QVariantList{qint64(9)})}) {
         QMimeData damaged;
         damaged.setData(QVDMXTable::RowDragType, bytes);
         EXPECT_TRUE(table->acceptDrop(view, &damaged, 0));
         EXPECT_EQ(valuesOf(*table), (QStringList{"R02", "R26", "Open"}));
     }
     QMimeData other;
-    other.setData(QStringLiteral("devicechan_tabledrag"), *KeyedArchiver::archivedData(QVariantList{qint64(0)}));
+    other.setData(QStringLiteral("devicechan_tabledrag"),
+                  *KeyedArchiver::archivedData(QVariantList{qint64(0)}));
     EXPECT_FALSE(table->acceptDrop(view, &other, 0));
 
     QList<QVDeviceMenuItem> menu;
     table->addValuesToMenu(menu, false, QStringLiteral("pick:"));
     EXPECT_EQ(menu, (QList<QVDeviceMenuItem>{{"R02 Straw", "pick:"}, {"R26", "pick:"}, {"Open", "pick:"}}));
     EXPECT_EQ(table->menuOfDefinedValues().first(), (QVDeviceMenuItem{"R02 Straw", "definedValueSelected:"}));
-    EXPECT_EQ(table->menuOfDefinedValuesWithSelector(QStringLiteral("go:")).last(), (QVDeviceMenuItem{"3 Open", "go:"}));
+    EXPECT_EQ(table->menuOfDefinedValuesWithSelector(QStringLiteral("go:")).last(),
+              (QVDeviceMenuItem{"3 Open", "go:"}));
 }

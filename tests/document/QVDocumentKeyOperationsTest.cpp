@@ -1,13 +1,17 @@
 // The document's key operations: every change of the key is one undo step that brings the old
 // key back, replaced types reach their instruments, counts skip hidden layers while "in use"
-// does not, and the accessory types are found or added from the resource key once.
+// does not, and the accessory types are found or added from the resource key once. A library
+// chosen from the key menu that cannot be read is refused with its reason and changes nothing.
 #include "LayerFakes.h"
+#include "LibraryFolders.h"
 
 #include "database/QVDatabaseManager.h"
 #include "database/QVKeyManager.h"
 #include "database/QVKeyOwner.h"
 #include "dmx/QVDeviceInfo.h"
 #include "document/QVDocumentKeyOperations.h"
+#include "foundation/ZQXMLParser.h"
+#include "platform/ScriptedDialogs.h"
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
 
@@ -268,6 +272,70 @@ TEST_F(QVDocumentKeyOperationsTest, SelectedDeviceInfoPrefersTheOpenEditor)
     EXPECT_EQ(document.keyIDForEntryWithName(QStringLiteral("F6")), QStringLiteral("3"));
     EXPECT_EQ(document.searchKey(QStringLiteral("F6")),
               key->nextIndexOfEntryContainingString(QStringLiteral("F6")));
+}
+
+TEST_F(QVDocumentKeyOperationsTest, AKeyLibraryThatCannotBeReadIsRefusedWithItsReason)
+{
+    // Read as an empty key it would take every unused type away, as the menu's choice of it
+    // once did in silence. The file is named, with why; the key and the undo history stay.
+    ScriptedDialogs dialogs;
+    Dialogs::setShared(&dialogs);
+    LibraryFolders folders;
+    const QString keys = folders.user() + QStringLiteral("/keys");
+    const QByteArray good = "<?xml version=\"1.0\"?>\n<key><kentry><kind>ers</kind><id>9</id>"
+                            "<name>S9</name></kentry></key>\n";
+    const QByteArray elements =
+        "<?xml version=\"1.0\"?>\n<key>" + QByteArray("<kentry/>").repeated(40) + "</key>\n";
+    const struct Case {
+        const char *name;
+        QByteArray bytes;   // none: the file goes after the menu listed it
+        const char *reason; // the reason given; none: the parser's own, not empty
+    } cases[] = {
+        {"big", QByteArray(3000, ' '), "the file is too large"},
+        {"many", elements, "too many elements"},
+        {"truncated", good.left(good.size() / 2), nullptr},
+        {"binary", QByteArray("\x00\x01\x02junk\xff", 8), nullptr},
+        {"colours", "<?xml version=\"1.0\"?>\n<colors><entry/></colors>\n", "it holds no key"},
+        {"gone", QByteArray(), nullptr},
+    };
+    for (const Case &c : cases)
+        LibraryFolders::write(keys, QString::fromLatin1(c.name) + ".qvkey",
+                              c.bytes.isNull() ? good : c.bytes);
+    LibraryFolders::write(keys, QStringLiteral("good.qvkey"), good);
+    QVKeyManager::initSharedKeyManager();
+    ASSERT_TRUE(QFile::remove(keys + QStringLiteral("/gone.qvkey")));
+    // Bounds of a test's size: 2 KiB, and 30 elements.
+    ZQXMLParser::setLimitsForTesting({.inputBytes = 2048, .elements = 30});
+
+    const QVKeyPtr before = document.key();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype alerts = dialogs.alerts().size();
+        dialogs.answerAlert(0);
+        document.selectKey(QString::fromLatin1(c.name));
+        EXPECT_EQ(document.key(), before);
+        EXPECT_EQ(keyIDs(document.key()), (QStringList{"1", "2", "3"}));
+        EXPECT_FALSE(fixture.document.undo.canUndo());
+        EXPECT_EQ(document.changes, 0);
+        ASSERT_EQ(dialogs.alerts().size(), alerts + 1);
+        const Alert &alert = dialogs.alerts().last();
+        EXPECT_EQ(alert.messageText, "Cannot use key library");
+        const QString lead = QStringLiteral("\"%1.qvkey\" could not be read: ").arg(QLatin1String(c.name));
+        EXPECT_TRUE(alert.informativeText.startsWith(lead)) << alert.informativeText.toStdString();
+        const QString reason = alert.informativeText.mid(lead.size());
+        if (c.reason) {
+            EXPECT_EQ(reason, QString::fromLatin1(c.reason) + '.');
+        } else {
+            EXPECT_GT(reason.size(), 1) << "a reason";
+        }
+    }
+    // A library that reads is taken as one step.
+    document.selectKey(QStringLiteral("good"));
+    EXPECT_EQ(keyIDs(document.key()), (QStringList{"1", "3", "9"}));
+    EXPECT_TRUE(fixture.document.undo.canUndo());
+    QVKeyManager::releaseSharedKeyManager();
+    Dialogs::setShared(nullptr);
+    EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join("; ").toStdString();
 }
 
 } // namespace

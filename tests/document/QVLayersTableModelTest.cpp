@@ -270,16 +270,17 @@ TEST_F(QVLayersTableModelTest, AnUndoOrRedoThatHidesTheCurrentLayerHandsTheRoleO
 
 namespace
 {
-// One edit of the layers table (a Show cell set Off, On or Dim, or a Current mark), or Undo or
-// Redo.
+// One edit of the layers table (a Show cell set Off, On or Dim, a Current mark or the row's
+// layer deleted), or Undo or Redo.
 struct TableStep {
-    enum Kind { Off, On, Dim, Mark, Undo, Redo } kind;
+    enum Kind { Off, On, Dim, Mark, Delete, Undo, Redo } kind;
     qint64 row = 0;
 };
 
 std::ostream &operator<<(std::ostream &out, const TableStep &step)
 {
-    static const char *const names[] = {"Show Off", "Show On", "Show Dim", "Current", "Undo", "Redo"};
+    static const char *const names[] = {"Show Off", "Show On", "Show Dim", "Current",
+                                        "Delete",   "Undo",    "Redo"};
     out << names[step.kind];
     if (step.kind < TableStep::Undo)
         out << " L" << step.row;
@@ -304,6 +305,8 @@ struct TableSession {
     bool changes(const TableStep &step) const
     {
         const UndoManager &undo = f.document.undo;
+        if (step.kind < TableStep::Undo && step.row >= f.manager->layers().size())
+            return false;
         switch (step.kind) {
         case TableStep::Off:
         case TableStep::On:
@@ -311,6 +314,8 @@ struct TableSession {
             return f.manager->layerAtIndex(step.row)->showNumberValue() != step.kind;
         case TableStep::Mark:
             return f.manager->indexOfCurrentLayer() != step.row;
+        case TableStep::Delete:
+            return f.manager->layers().size() > 1;
         case TableStep::Undo:
             return undo.canUndo();
         case TableStep::Redo:
@@ -332,6 +337,9 @@ struct TableSession {
             return true;
         case TableStep::Mark:
             model.setObjectValue(true, "current", step.row);
+            return true;
+        case TableStep::Delete:
+            model.removeLayerAtRow(step.row);
             return true;
         case TableStep::Undo:
             return f.document.undo.undo();
@@ -356,7 +364,8 @@ void walkTheTable(const QList<bool> &shown, qint64 current, int depth, int &sequ
 {
     QList<TableStep> steps;
     for (qint64 row = 0; row < shown.size(); ++row)
-        for (const auto kind : {TableStep::Off, TableStep::On, TableStep::Dim, TableStep::Mark})
+        for (const auto kind :
+             {TableStep::Off, TableStep::On, TableStep::Dim, TableStep::Mark, TableStep::Delete})
             steps.append(TableStep{kind, row});
     steps.append(TableStep{TableStep::Undo});
     steps.append(TableStep{TableStep::Redo});
@@ -436,10 +445,45 @@ TEST_F(QVLayersTableModelTest, AfterEveryUndoAndRedoAShownLayerIsCurrent)
     }
 }
 
+TEST_F(QVLayersTableModelTest, DeletingTheCurrentLayerLeavesAShownLayerCurrent)
+{
+    // The index the deleted layer leaves names the layer that was above it, shown or not: a
+    // hidden one hands the role to the nearest shown layer below, else to the topmost shown one.
+    // Undo brings the deleted layer back as the current one; Redo deletes it as the first time.
+    const struct Case {
+        QList<bool> shown;
+        qint64 deleted;
+        const char *current;
+    } cases[] = {
+        {{true, false, true}, 0, "L2"},
+        {{false, true, false, true}, 1, "L3"},
+        {{true, true, false}, 1, "L0"},
+        {{true, true, true}, 1, "L2"},
+        {{true, false, true}, 2, "L0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.shown.size() << " layers, delete L" << c.deleted);
+        setNaturalOrder(false);
+        TableSession session(c.shown, c.deleted);
+        QVLayerManager &layers = *session.f.manager;
+        ASSERT_TRUE(session.take({TableStep::Delete, c.deleted}));
+        ASSERT_NE(layers.currentLayer(), nullptr);
+        EXPECT_EQ(layers.currentLayer()->name(), c.current);
+        UndoManager &undo = session.f.document.undo;
+        ASSERT_TRUE(undo.undo());
+        EXPECT_EQ(layers.indexOfCurrentLayer(), c.deleted);
+        ASSERT_TRUE(undo.redo());
+        ASSERT_NE(layers.currentLayer(), nullptr);
+        EXPECT_EQ(layers.currentLayer()->name(), c.current);
+    }
+}
+
 TEST_F(QVLayersTableModelTest, AWalkOfTableEditsWithUndoAndRedoAlwaysKeepsAShownCurrentLayer)
 {
     // Starts over two layers, deepest from the one where a walk of the table once found plots
-    // left without a current layer (the top layer hidden); a few over four layers.
+    // left without a current layer (the top layer hidden); a few over three and four layers,
+    // one with a hidden layer above the current one, which deleting the current one left
+    // current.
     struct Start {
         QList<bool> shown;
         qint64 current;
@@ -451,6 +495,7 @@ TEST_F(QVLayersTableModelTest, AWalkOfTableEditsWithUndoAndRedoAlwaysKeepsAShown
         // None shown, with no current layer or a hidden one (as removing a layer can leave it).
         {{false, false}, -1, 3},
         {{false, false}, 0, 4},
+        {{true, false, true}, 0, 3},
         {{true, false, true, false}, 2, 3},
         {{false, false, false, false}, 1, 3},
     };

@@ -2,14 +2,14 @@
 // first, each holding its entries in report order, and a key in no shown category never shows;
 // category rows are bold with no value and no check; the check is the merged label state (mixed
 // when the objects differ) and a click on it removes the label only where all show it; a typed
-// value goes to the selection, a typed colour after its search (one match gives the entry's
-// name, none the text, several a chooser whose cancel applies nothing and whose choice goes to
-// the objects the edit began with); nothing happens with nothing selected; row heights follow
-// the value's lines; open categories are kept in the user defaults; a copy of an entry keeps its
-// kind and takes a label state nobody reported as not shown.
+// value goes to the selection, a typed colour after its search, which comes once the table's
+// commit is over (one match gives the entry's name, none the text, several a chooser whose
+// cancel applies nothing and whose choice goes to the objects the edit began with); nothing happens with
+// nothing selected; row heights follow the value's lines; open categories are kept in the user defaults; a
+// copy of an entry keeps its kind and takes a label state nobody reported as not shown.
 #include "../database/KeyTestSupport.h"
-#include "SelectionFakes.h"
 #include "ChooserWithSideEffect.h"
+#include "SelectionFakes.h"
 
 #include "document/QVDocument.h"
 #include "inspector/QVLightInfoProperty.h"
@@ -17,6 +17,7 @@
 #include "inspector/QVSelectionInfoProperties.h"
 #include "inspector/QVSelectionInfoProperty.h"
 #include "libraries/QVColorEntry.h"
+#include "platform/RunLoop.h"
 #include "platform/UserDefaults.h"
 #include "text/QVChannelTextField.h"
 
@@ -94,8 +95,10 @@ TEST_F(QVSelectionInfoPropertiesTest, CategoriesButTheFirstHoldTheirEntriesInRep
         EXPECT_TRUE(model.hasChildren(category));
         for (int column = 1; column < 3; ++column) {
             EXPECT_FALSE(model.index(row, column).data().isValid());
-            EXPECT_FALSE(model.index(row, column).data(Qt::CheckStateRole).isValid()) << "no check on a category";
-            EXPECT_FALSE(model.flags(model.index(row, column)) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
+            EXPECT_FALSE(model.index(row, column).data(Qt::CheckStateRole).isValid())
+                << "no check on a category";
+            EXPECT_FALSE(model.flags(model.index(row, column)) &
+                         (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
         }
     }
 
@@ -222,7 +225,8 @@ TEST_F(QVSelectionInfoPropertiesTest, ATypedValueGoesToTheSelectionFromTheValueC
     selection.selectReporters({});
     model.setData(chan, "13", Qt::EditRole);
     EXPECT_EQ(selection.applied.size(), 1);
-    model.toggleTextFieldStatusForSelectionProperty(*std::dynamic_pointer_cast<QVSelectionInfoProperty>(entry));
+    model.toggleTextFieldStatusForSelectionProperty(
+        *std::dynamic_pointer_cast<QVSelectionInfoProperty>(entry));
     EXPECT_TRUE(selection.added.isEmpty());
     model.setSelectionManager(&selection);
     EXPECT_FALSE(model.indexForKey("chan").isValid());
@@ -252,6 +256,10 @@ TEST_F(QVSelectionInfoPropertiesTest, ATypedColourIsLookedUpFirst)
         if (c.chooser != -2)
             dialogs.answerItemChooser(c.chooser);
         model.setData(model.indexForKey("color", 1), c.typed, Qt::EditRole);
+        // Nothing inside the table's commit: the search comes once it is over.
+        EXPECT_EQ(dialogs.itemChoosers().size(), choosers) << c.what;
+        EXPECT_TRUE(selection.applied.isEmpty()) << c.what;
+        RunLoop::runUntilIdle();
         EXPECT_EQ(dialogs.itemChoosers().size(), choosers + (c.chooser != -2 ? 1 : 0)) << c.what;
         EXPECT_EQ(selection.applied, c.applied) << c.what;
         EXPECT_TRUE(selection.appliedToObjects.isEmpty()) << c.what;
@@ -275,6 +283,7 @@ TEST_F(QVSelectionInfoPropertiesTest, AChosenColourGoesToTheObjectsTheEditBeganW
     };
     dialogs.answerItemChooser(1);
     model.setData(color, "Zq0", Qt::EditRole);
+    RunLoop::runUntilIdle();
     EXPECT_TRUE(selection.applied.isEmpty()) << "not to the new selection";
     ASSERT_EQ(selection.appliedToObjects.size(), 1);
     EXPECT_EQ(selection.appliedToObjects.at(0).first, "Zq02");
@@ -286,8 +295,19 @@ TEST_F(QVSelectionInfoPropertiesTest, AChosenColourGoesToTheObjectsTheEditBeganW
     dialogs.whileOpen = [&] { model.setSelectionManager(nullptr); };
     dialogs.answerItemChooser(0);
     model.setData(model.indexForKey("color", 1), "Zq0", Qt::EditRole);
+    RunLoop::runUntilIdle();
     EXPECT_TRUE(selection.applied.isEmpty());
     EXPECT_EQ(selection.appliedToObjects.size(), 1);
+
+    // The document closes before the search: nothing is searched for.
+    selection.selectReporters({{{"color", "R02"}}});
+    model.setSelectionManager(&selection);
+    const qsizetype choosers = dialogs.itemChoosers().size();
+    model.setData(model.indexForKey("color", 1), "Zq0", Qt::EditRole);
+    model.setSelectionManager(nullptr);
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(dialogs.itemChoosers().size(), choosers);
+    EXPECT_TRUE(selection.applied.isEmpty());
 }
 
 TEST_F(QVSelectionInfoPropertiesTest, RowsAreOneHeightPerLineAndGrowWhileTyped)

@@ -1,12 +1,13 @@
 #include "database/ui/QVListSheetTableView.h"
 
 #include "database/QVListSheetController.h"
-#include "platform/ui/WindowConventions.h"
 #include "platform/ui/ElidingHeaderView.h"
+#include "platform/ui/WindowConventions.h"
 
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -38,10 +39,15 @@ void QVListSheetTableView::commitOpenEditor()
     if (state() != QAbstractItemView::EditingState)
         return;
     // Cell editors are the viewport's direct children (the sheets place no other widgets there).
-    const QList<QWidget *> editors = viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    for (QWidget *editor : editors) {
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const QList<QWidget *> found = viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    // A commit may let an editor go (the table reloaded, or its window left for another); one
+    // that is gone is passed over.
+    const QList<QPointer<QWidget>> editors(found.begin(), found.end());
+    for (const QPointer<QWidget> &editor : editors) {
+        if (editor)
+            commitData(editor);
+        if (editor)
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
 }
 

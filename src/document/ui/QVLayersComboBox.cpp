@@ -112,8 +112,11 @@ QWidget *QVLayersComboBox::createEditor(QWidget *parent, const QStyleOptionViewI
     // A choice ends the edit at once, as a pop-up cell does.
     connect(combo, &QComboBox::activated, this, [this, combo](int) {
         auto *self = const_cast<QVLayersComboBox *>(this);
+        const QPointer<QComboBox> open(combo);
         Q_EMIT self->commitData(combo);
-        Q_EMIT self->closeEditor(combo);
+        // The commit may have let the editor go.
+        if (open)
+            Q_EMIT self->closeEditor(open);
     });
     QTimer::singleShot(0, combo, &QComboBox::showPopup);
     return combo;

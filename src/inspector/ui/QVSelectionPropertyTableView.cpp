@@ -4,8 +4,8 @@
 #include "document/QVDocumentSelection.h"
 #include "inspector/QVSelectionProperties.h"
 #include "platform/TableDataSourceModel.h"
-#include "platform/ui/WindowConventions.h"
 #include "platform/ui/ElidingHeaderView.h"
+#include "platform/ui/WindowConventions.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -19,7 +19,10 @@ namespace
 class ValueCellDelegate : public QStyledItemDelegate
 {
 public:
-    explicit ValueCellDelegate(QVSelectionPropertyTableView *table) : QStyledItemDelegate(table), _table(table) {}
+    explicit ValueCellDelegate(QVSelectionPropertyTableView *table)
+        : QStyledItemDelegate(table), _table(table)
+    {
+    }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override
@@ -110,11 +113,14 @@ void QVSelectionPropertyTableView::commitWithoutMoving(QWidget *editor)
 {
     if (!_source)
         return;
+    const QPointer<QWidget> open(editor);
     _source->setEndingEdit(true);
     Q_EMIT itemDelegate()->commitData(editor);
     // A value the table refused leaves nothing to wait for.
     _source->setEndingEdit(false);
-    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    // The list rebuilt by the commit closes the editor itself.
+    if (open && state() == EditingState)
+        QTableView::closeEditor(open, QAbstractItemDelegate::NoHint);
     if (QVDocumentSelection *selection = _source->selectionManager())
         selection->notifyWindowShouldBecomeKeyAndFront();
 }

@@ -2,11 +2,12 @@
 // would: View ▸ Inspector; two instruments selected, one showing its channel label, give a mixed
 // check that one click turns on for both; a typed channel goes to both; a colour name matching
 // several colours asks and applies the choice, also when the find panel selected another
-// instrument meanwhile (the choice stays with the two edited); each step is one Edit ▸ Undo.
+// instrument meanwhile (the choice stays with the two edited); each step is one Edit ▸ Undo. The
+// chooser comes only once the cell's commit is over, whether Return, Tab or a click ends it.
 // Fields marked single leave the outline when a second instrument is selected, and a collapsed
 // category stays collapsed in the next document's window. Pictures are written for looking at.
-#include "ChooserWithSideEffect.h"
 #include "DocumentWindowPlot.h"
+#include "ModalChooser.h"
 #include "Screenshot.h"
 
 #include "RecordingPaintDevice.h"
@@ -24,15 +25,16 @@
 #include "text/QVInfoTextFields.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QPlainTextEdit>
 
 #include <functional>
 
-TEST(QVInfoOutlineWindowTest, LabelValueAndColourEditsReachBothInstrumentsAndUndoStepByStep)
+namespace
 {
-    ChooserWithSideEffect dialogs;
-    Dialogs::setShared(&dialogs);
-    auto doc = plotWithOneInstrumentType();
+// The key's own colours Zq01 and Zq02, which "Zq0" matches both of.
+QVColorEntryList giveTwoColours(QVDocument &doc)
+{
     auto colors = QVColorLibrary::library();
     QVColorEntryList entries;
     for (const char *name : {"Zq01", "Zq02"}) {
@@ -41,7 +43,29 @@ TEST(QVInfoOutlineWindowTest, LabelValueAndColourEditsReachBothInstrumentsAndUnd
         entries << entry;
     }
     colors->setEntries(entries);
-    doc->key()->setColors(colors);
+    doc.key()->setColors(colors);
+    return entries;
+}
+// View ▸ Inspector, then its Info tab by the pane's button: the outline; none when the pane
+// does not open.
+QVSelectionInfoPropertyTableView *showInfoTab(QVDocumentWindow &window)
+{
+    window.scrollArea()->setFocus();
+    choose(window, QStringLiteral("toggleInspector:"));
+    auto *pane = qobject_cast<QVInspectorView *>(window.inspectorPane());
+    if (!inspectorHasOpened(window) || !window.inspectorShowing() || !pane)
+        return nullptr;
+    QTest::mouseClick(pane->cell(QVInspector::cellForTab(QVInspector::InfoTab)), Qt::LeftButton);
+    return window.infoOutline();
+}
+} // namespace
+
+TEST(QVInfoOutlineWindowTest, LabelValueAndColourEditsReachBothInstrumentsAndUndoStepByStep)
+{
+    ModalChooser dialogs;
+    Dialogs::setShared(&dialogs);
+    auto doc = plotWithOneInstrumentType();
+    giveTwoColours(*doc);
     QVLayer *layer = doc->currentLayer();
     QList<std::shared_ptr<QVLight>> lights;
     for (int i = 0; i < 3; ++i) {
@@ -65,20 +89,13 @@ TEST(QVInfoOutlineWindowTest, LabelValueAndColourEditsReachBothInstrumentsAndUnd
 
     // One instrument: fields marked single are listed; View ▸ Inspector.
     selection.selectIndividualObject(lights[0]);
-    window.scrollArea()->setFocus();
-    choose(window, QStringLiteral("toggleInspector:"));
-    ASSERT_TRUE(inspectorHasOpened(window));
-    ASSERT_TRUE(window.inspectorShowing());
-    // Its tab, by the pane's button.
-    auto *pane = qobject_cast<QVInspectorView *>(window.inspectorPane());
-    ASSERT_NE(pane, nullptr);
-    QTest::mouseClick(pane->cell(QVInspector::cellForTab(QVInspector::InfoTab)), Qt::LeftButton);
-    QVSelectionInfoPropertyTableView *outline = window.infoOutline();
+    QVSelectionInfoPropertyTableView *outline = showInfoTab(window);
     ASSERT_NE(outline, nullptr);
     QVSelectionInfoProperties &list = *outline->dataSource();
     QString single;
     for (const auto &property : list.properties())
-        if (doc->databaseManager()->singleForLightInfoKey(property->key()) && list.indexForKey(property->key()).isValid())
+        if (doc->databaseManager()->singleForLightInfoKey(property->key()) &&
+            list.indexForKey(property->key()).isValid())
             single = property->key();
     EXPECT_FALSE(single.isEmpty()) << "a field marked single, one instrument selected";
     selection.selectIndividualObject(lights[1]);
@@ -228,4 +245,83 @@ TEST(QVInfoOutlineWindowTest, FieldNamesThatBeginAlikeAreDrawnApart)
     }
     EXPECT_GE(seen.size(), 2);
     saveScreenshot(*window.inspectorPane(), QStringLiteral("info_outline_pipe_names"));
+}
+
+// A colour typed into the value cell that matches several colours asks in the chooser once the
+// cell's commit is over, whichever way it ends: Return, Tab or a click on another row. The
+// chooser takes the focus from the plot window, which closes any open cell, and runs its own
+// loop, which deletes what that let go; the commit must not use the editor then. OK applies the
+// choice as one step, which one Edit ▸ Undo takes back; Cancel changes nothing.
+TEST(QVInfoOutlineWindowTest, AColourChooserAfterEachWayOfCommittingAppliesItsChoiceAsOneStep)
+{
+    ModalChooser dialogs;
+    Dialogs::setShared(&dialogs);
+    auto doc = plotWithOneInstrumentType();
+    const QVColorEntryList entries = giveTwoColours(*doc);
+    auto light = QVLight::lightWithContainer(doc->currentLayer());
+    doc->currentLayer()->addObject(light);
+    light->setLocation(QPointF(200, 200));
+    light->setInfo(QStringLiteral("1"), QStringLiteral("chan"));
+    for (const char *key : {"chan", "color"})
+        QVSelectionInfoProperties::setCategoryExpanded(doc->databaseManager()->categoryIndexForKey(key),
+                                                       true);
+    ShownPlot shown(doc, QSize(900, 600));
+    QVDocumentWindow &window = shown.window;
+    QVSelectionManager::selectionManagerOf(*doc)->selectIndividualObject(light);
+    QVSelectionInfoPropertyTableView *outline = showInfoTab(window);
+    ASSERT_NE(outline, nullptr);
+    QVSelectionInfoProperties &list = *outline->dataSource();
+    UndoManager &undo = *doc->undoManager();
+
+    enum Route { Return, Tab, ClickAnotherRow };
+    const struct Case {
+        Route route;
+        int answer; // the colour's place in the chooser; -1: Cancel
+    } cases[] = {{Return, 1}, {Return, -1}, {Tab, 0}, {Tab, -1}, {ClickAnotherRow, 1}, {ClickAnotherRow, -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "route " << c.route << ", answer " << c.answer);
+        QApplication::setActiveWindow(&window);
+        RunLoop::runUntilIdle();
+        undo.removeAllActions();
+        const QString before = light->infoForKey("color");
+        const QModelIndex value = list.indexForKey("color", QVSelectionInfoProperties::ValueColumnIndex);
+        ASSERT_TRUE(value.isValid());
+        outline->scrollTo(value);
+        const QPoint at = outline->visualRect(value).center();
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(outline->viewport(), Qt::LeftButton, {}, at);
+        RunLoop::runUntilIdle();
+        ASSERT_TRUE(outline->isEditingCell());
+        auto *editor = qobject_cast<QPlainTextEdit *>(outline->indexWidget(outline->currentIndex()));
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QStringLiteral("Zq0"));
+        dialogs.answerItemChooser(c.answer);
+        const qsizetype choosers = dialogs.itemChoosers().size();
+        switch (c.route) {
+        case Return:
+            QTest::keyClick(editor, Qt::Key_Return);
+            break;
+        case Tab:
+            QTest::keyClick(editor, Qt::Key_Tab);
+            break;
+        case ClickAnotherRow: {
+            const QModelIndex channel = list.indexForKey("chan");
+            ASSERT_TRUE(channel.isValid());
+            QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(channel).center());
+            break;
+        }
+        }
+        RunLoop::runUntilIdle();
+        ASSERT_EQ(dialogs.itemChoosers().size(), choosers + 1);
+        EXPECT_EQ(dialogs.itemChoosers().last().message, "Choose Color:");
+        EXPECT_FALSE(outline->isEditingCell());
+        EXPECT_EQ(light->infoForKey("color"), c.answer < 0 ? before : entries.at(c.answer)->name());
+        if (c.answer >= 0) {
+            choose(window, QStringLiteral("undo:"));
+            EXPECT_EQ(light->infoForKey("color"), before);
+        }
+        EXPECT_FALSE(undo.canUndo()) << "one step, or none for Cancel";
+    }
+    Dialogs::setShared(nullptr);
+    EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join("; ").toStdString();
 }

@@ -2,7 +2,8 @@
 // kind's bound: the inspector's Symbol ▸ Key ▸ Import…, the Color Library window's File ▸ Import…
 // and the Gobo Library window's File ▸ Import… (Import Templates) each refuse it from its size,
 // its bytes never read, in the alert "… could not be read: the file is too large.", and the plot's
-// key keeps what it had. The files are sparse: they take no room.
+// key keeps what it had; Symbol ▸ Key ▸ a library that cannot be read is refused the same way,
+// the plot unchanged. The files are sparse: they take no room.
 #include "DocumentWindowPlot.h"
 #include "LibraryFolders.h"
 #include "ProcessReads.h"
@@ -78,25 +79,53 @@ protected:
         return nullptr;
     }
 
+    // Chooses the item, a file's bytes not read meanwhile, and answers the one alert it shows;
+    // false when it shows none.
+    bool chooseForOneAlert(QAction &item, const QString &file)
+    {
+        dialogs.answerAlert(0);
+        const qsizetype alerts = dialogs.alerts().size();
+        const std::optional<qint64> before = bytesReadByProcess();
+        item.trigger();
+        RunLoop::runUntilIdle();
+        if (const std::optional<qint64> after = bytesReadByProcess(); before && after) {
+            EXPECT_LT(*after - *before, qint64(1) << 20) << file.toStdString();
+        }
+        return dialogs.alerts().size() == alerts + 1;
+    }
+
     // Chooses the item with the file answered in its open panel, and expects the refusal: the
     // file's bytes not read and the alert saying it is too large.
     void expectRefused(QAction *item, const QString &path)
     {
         ASSERT_NE(item, nullptr);
         dialogs.answerOpenPanel({path});
-        dialogs.answerAlert(0);
-        const qsizetype alerts = dialogs.alerts().size();
-        const std::optional<qint64> before = bytesReadByProcess();
-        item->trigger();
-        RunLoop::runUntilIdle();
-        if (const std::optional<qint64> after = bytesReadByProcess(); before && after) {
-            EXPECT_LT(*after - *before, qint64(1) << 20) << path.toStdString();
-        }
-        ASSERT_EQ(dialogs.alerts().size(), alerts + 1) << path.toStdString();
+        ASSERT_TRUE(chooseForOneAlert(*item, path));
         EXPECT_EQ(dialogs.alerts().last().messageText, "Cannot import file");
         EXPECT_EQ(dialogs.alerts().last().informativeText,
                   QStringLiteral("\"%1\" could not be read: the file is too large.")
                       .arg(QFileInfo(path).fileName()));
+    }
+
+    // Symbol ▸ Key's menu, the tab shown.
+    QMenu *keyMenu() const
+    {
+        auto *pane = qobject_cast<QVInspectorView *>(window->inspectorPane());
+        if (!inspectorHasOpened(*window) || !pane)
+            return nullptr;
+        QTest::mouseClick(pane->cell(QVInspector::cellForTab(QVInspector::SymbolTab)), Qt::LeftButton);
+        RunLoop::runUntilIdle();
+        auto *popUp = pane->findChild<QToolButton *>(QStringLiteral("keyPopup"));
+        return popUp ? popUp->menu() : nullptr;
+    }
+    // The menu's item of that title as the menu opens, filled then from the folders as they are.
+    static QAction *itemOf(QMenu &menu, const QString &title)
+    {
+        Q_EMIT menu.aboutToShow();
+        for (QAction *item : menu.actions())
+            if (item->text() == title)
+                return item;
+        return nullptr;
     }
 
     // The key as it was: its one instrument type and empty colour and gobo lists.
@@ -119,25 +148,45 @@ protected:
 
 TEST_F(QVKeyAndLibraryImportWindowTest, KeyPopUpImportRefusesAnOverlargeFileUnread)
 {
-    ASSERT_TRUE(inspectorHasOpened(*window));
-    auto *pane = qobject_cast<QVInspectorView *>(window->inspectorPane());
-    ASSERT_NE(pane, nullptr);
-    QTest::mouseClick(pane->cell(QVInspector::cellForTab(QVInspector::SymbolTab)), Qt::LeftButton);
-    RunLoop::runUntilIdle();
-    // The pop-up's menu is filled as it opens.
-    QMenu *keyMenu = pane->findChild<QToolButton *>(QStringLiteral("keyPopup"))->menu();
-    const auto importItem = [&]() -> QAction * {
-        Q_EMIT keyMenu->aboutToShow();
-        for (QAction *item : keyMenu->actions())
-            if (item->text() == Strings::localized(QVKeyManager::ImportTitleKey))
-                return item;
-        return nullptr;
-    };
+    QMenu *menu = keyMenu();
+    ASSERT_NE(menu, nullptr);
+    const auto importItem = [&] { return itemOf(*menu, Strings::localized(QVKeyManager::ImportTitleKey)); };
     for (const auto &[name, bound] : {std::pair{"big.qvkey", QVKey::MaximumFileBytes},
                                       {"big.qvcolors", QVColorLibrary::MaximumFileBytes},
                                       {"big.qvgobos", QVGoboLibrary::MaximumFileBytes}}) {
         expectRefused(importItem(), sparse(QLatin1String(name), bound + 1));
         expectKeyUnchanged();
+    }
+}
+
+// A library in the user's keys folder that cannot be read, chosen from Symbol ▸ Key: the alert
+// names the file and why, and nothing changes: not the key (read as an empty one it would take
+// the unused types away), not the window's change mark, not the undo history.
+TEST_F(QVKeyAndLibraryImportWindowTest, KeyPopUpLibraryThatCannotBeReadIsRefused)
+{
+    LibraryFolders::write(folders.user(), QStringLiteral("keys/damaged.qvkey"),
+                          "<?xml version=\"1.0\"?>\n<key>\n<kentry");
+    {
+        QFile big(folders.user() + QStringLiteral("/keys/big.qvkey"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(qint64(3) << 30));
+    }
+    QMenu *menu = keyMenu();
+    ASSERT_NE(menu, nullptr);
+    for (const auto &[name, reason] : {std::pair{"big", "the file is too large"}, {"damaged", nullptr}}) {
+        SCOPED_TRACE(name);
+        QAction *library = itemOf(*menu, QLatin1String(name));
+        ASSERT_NE(library, nullptr);
+        ASSERT_TRUE(chooseForOneAlert(*library, QLatin1String(name)));
+        const Alert &alert = dialogs.alerts().last();
+        EXPECT_EQ(alert.messageText, "Cannot use key library");
+        const QString lead = QStringLiteral("\"%1.qvkey\" could not be read: ").arg(QLatin1String(name));
+        EXPECT_TRUE(alert.informativeText.startsWith(lead)) << alert.informativeText.toStdString();
+        if (reason) {
+            EXPECT_EQ(alert.informativeText, lead + QLatin1String(reason) + '.');
+        }
+        expectKeyUnchanged();
+        EXPECT_FALSE(doc->isDocumentEdited());
+        EXPECT_FALSE(window->isWindowModified());
     }
 }
 

@@ -1,5 +1,6 @@
 // The field table: a drop only reorders when it comes from the same table; the selected
-// information field's font goes to the font panel and a font chosen there comes back to it.
+// information field's font goes to the font panel and a font chosen there comes back to it; the
+// warning before an optional user field is hidden comes once the cell's commit is over.
 #include "database/ui/QVPropertyFieldsTableView.h"
 #include "../KeyTestSupport.h"
 #include "database/FieldFormat.h"
@@ -7,6 +8,8 @@
 #include "database/QVPropertyFieldsTableModel.h"
 
 #include "common/Screenshot.h"
+#include "platform/RunLoop.h"
+#include "platform/ScriptedDialogs.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -14,8 +17,11 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -156,4 +162,49 @@ TEST(QVPropertyFieldsTableViewTest, DefaultSizeShowsEveryCellOnOneLine)
     const QModelIndexList hanging =
         reportModel.match(reportModel.index(0, 1), Qt::DisplayRole, QStringLiteral("Hanging Point X"));
     EXPECT_EQ(hanging.size(), 1);
+}
+
+TEST(QVPropertyFieldsTableViewTest, TheWarningBeforeHidingAUserFieldComesOnceTheCommitIsOver)
+{
+    // An alert inside the table's commit would run while the commit still holds the cell's
+    // editor, which its window losing the focus may delete.
+    struct Recording : ScriptedDialogs {
+        std::function<bool()> editing;
+        QList<bool> askedWhileEditing;
+        AlertResponse runAlert(const Alert &alert, QObject *window) override
+        {
+            askedWhileEditing << editing();
+            return ScriptedDialogs::runAlert(alert, window);
+        }
+    };
+    for (const int button : {0, 1}) {
+        SCOPED_TRACE(button == 0 ? "OK" : "Cancel");
+        Recording dialogs;
+        Dialogs::setShared(&dialogs);
+        auto list = std::make_shared<QVInfoPropertyFields>();
+        const auto field = std::make_shared<QVInfoPropertyField>("user3", "Notes", 2);
+        list->addField(field);
+        list->setFieldDictionaryWithFieldsArray();
+        QVPropertyFieldsTableModel model(list, {"key", "category"});
+        QVPropertyFieldsTableView view;
+        view.setFieldsModel(&model);
+        view.show();
+        dialogs.editing = [&view, &model] { return view.indexWidget(model.index(0, 1)) != nullptr; };
+        dialogs.answerAlert(button);
+
+        const QModelIndex category = model.index(0, 1);
+        view.setCurrentIndex(category);
+        view.edit(category);
+        QWidget *editor = view.indexWidget(category);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, "0");
+        QTest::keyClick(editor, Qt::Key_Return);
+        RunLoop::runUntilIdle();
+        EXPECT_EQ(dialogs.askedWhileEditing, QList<bool>{false});
+        EXPECT_EQ(field->categoryIntValue(), button == 0 ? 0 : 2);
+        EXPECT_EQ(category.data(Qt::DisplayRole).toLongLong(), button == 0 ? 0 : 2);
+        Dialogs::setShared(nullptr);
+        EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join("; ").toStdString();
+    }
 }

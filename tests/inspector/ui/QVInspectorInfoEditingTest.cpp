@@ -8,7 +8,7 @@
 // sheet's result goes to the objects selected when it opened, whatever the selection became.
 #include "../../database/KeyTestSupport.h"
 #include "../SelectionFakes.h"
-#include "ChooserWithSideEffect.h"
+#include "ModalChooser.h"
 #include "NotificationRecorder.h"
 
 #include "database/QVListSheetController.h"
@@ -73,7 +73,10 @@ public:
 
 struct RecordingWindow : QVInspector::Window {
     QList<int> opened, closed;
-    void setOpenSheet(int sheet, std::function<void()> cancel) override { (cancel ? opened : closed) << sheet; }
+    void setOpenSheet(int sheet, std::function<void()> cancel) override
+    {
+        (cancel ? opened : closed) << sheet;
+    }
 };
 
 class QVInspectorInfoEditingTest : public ::testing::Test
@@ -89,8 +92,8 @@ protected:
         selection = dynamic_cast<EditingSelection *>(document->selectionManager());
         ASSERT_NE(selection, nullptr);
         for (const char *key : {"chan", "note", "color"})
-            QVSelectionInfoProperties::setCategoryExpanded(document->databaseManager()->categoryIndexForKey(key),
-                                                           true);
+            QVSelectionInfoProperties::setCategoryExpanded(
+                document->databaseManager()->categoryIndexForKey(key), true);
         QVListSheetRunner::setShared(&lists);
         Dialogs::setShared(&dialogs);
         QVTextViewSheetController::setSheetRunner([this](QVTextViewSheetController &controller, QObject *) {
@@ -124,7 +127,8 @@ protected:
     }
     std::shared_ptr<QVSelectionInfoProperty> entry(const QString &key) const
     {
-        return std::dynamic_pointer_cast<QVSelectionInfoProperty>(inspector.infoProperties()->propertyForKey(key));
+        return std::dynamic_pointer_cast<QVSelectionInfoProperty>(
+            inspector.infoProperties()->propertyForKey(key));
     }
     QVSelectionInfoPropertyTableView *outline() const { return view.infoTable(); }
     QVSelectionPropertyTableView *table() const { return view.table(); }
@@ -148,7 +152,7 @@ protected:
     std::shared_ptr<QVDocument> document;
     EditingSelection *selection = nullptr;
     ScriptedListSheets lists;
-    ChooserWithSideEffect dialogs;
+    ModalChooser dialogs;
     QStringList texts;
     std::function<int(QVTextViewSheetController &)> textAnswer;
     RecordingWindow window;
@@ -168,14 +172,13 @@ TEST_F(QVInspectorInfoEditingTest, ReturnAndTabOpenTheValueCellOfTheTableOnShow)
     } cases[] = {
         {QVInspector::MeasurementTab, true, 2, 0},  // Tab on the last row wraps
         {QVInspector::MeasurementTab, true, -1, 0}, // Tab without a selected row
-        {QVInspector::MeasurementTab, true, 0, 1},
-        {QVInspector::MeasurementTab, false, 1, 1},
-        {QVInspector::MeasurementTab, false, -1, -1},
-        {QVInspector::DrawingTab, false, 1, -1},
+        {QVInspector::MeasurementTab, true, 0, 1},    {QVInspector::MeasurementTab, false, 1, 1},
+        {QVInspector::MeasurementTab, false, -1, -1}, {QVInspector::DrawingTab, false, 1, -1},
         {QVInspector::DrawingTab, true, 1, -1},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "tab " << c.tab << (c.tabKey ? " Tab" : " Return") << " row " << c.selectedRow);
+        SCOPED_TRACE(testing::Message()
+                     << "tab " << c.tab << (c.tabKey ? " Tab" : " Return") << " row " << c.selectedRow);
         inspector.abortTableEditing();
         outline()->clearSelection();
         table()->clearSelection();
@@ -285,8 +288,9 @@ TEST_F(QVInspectorInfoEditingTest, DoubleClickOpensTheFieldsOwnSheetInDispatchOr
         controller.cancelClicked();
         return 0;
     });
-    const QList<InfoReport> conventional = {{"chan", "1"}, {"chans", "1;2"}, {"note", "hot"}, {"use", QVariant()},
-                                            {"user1", "x"}, {"color", "R02"}, {"glr", "%;l10.0"}};
+    const QList<InfoReport> conventional = {{"chan", "1"},       {"chans", "1;2"}, {"note", "hot"},
+                                            {"use", QVariant()}, {"user1", "x"},   {"color", "R02"},
+                                            {"glr", "%;l10.0"}};
     QList<InfoReport> moving = conventional;
     moving << InfoReport{"dtable", "ipan=1"};
     struct Case {

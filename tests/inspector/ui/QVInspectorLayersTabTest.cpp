@@ -1,7 +1,7 @@
 // Guards the inspector's Layers tab: Add puts a new current layer on top as one undo step;
 // Delete removes the layer of the selected row, the top layer for row 0 in natural order and the
-// bottom one otherwise, never the last layer, and nothing without a selected row; the header
-// tells the order.
+// bottom one otherwise, never the last layer, and nothing without a selected row; deleting the
+// current layer leaves a shown one current; the header tells the order.
 #include "InspectorTabFixture.h"
 
 #include "document/QVLayerManager.h"
@@ -60,7 +60,8 @@ TEST_F(QVInspectorLayersTabTest, AddAndDeleteFollowTheRowOrder)
         SCOPED_TRACE(c.natural);
         UserDefaults::standard().setBool(c.natural, QStringLiteral("natural_layer_order"));
         inspector.setupLayersTableSortIndicator();
-        EXPECT_EQ(table->horizontalHeader()->toolTip(), c.natural ? "Layers, top first" : "Layers, bottom first");
+        EXPECT_EQ(table->horizontalHeader()->toolTip(),
+                  c.natural ? "Layers, top first" : "Layers, bottom first");
         selectRow(0);
         control<QPushButton>("deleteLayerButton")->click();
         EXPECT_FALSE(names().contains(c.removed));
@@ -73,6 +74,31 @@ TEST_F(QVInspectorLayersTabTest, AddAndDeleteFollowTheRowOrder)
     table->clearSelection();
     control<QPushButton>("deleteLayerButton")->click();
     EXPECT_EQ(names(), all);
+}
+
+TEST_F(QVInspectorLayersTabTest, DeletingTheCurrentLayerMakesAShownLayerCurrent)
+{
+    // L0 current and shown, L1 hidden, L2 shown: new objects must not go into the hidden L1.
+    QVLayerManager &layers = *document->layerManager();
+    while (layers.layers().size() < 3)
+        layers.addNewLayer();
+    for (int i = 0; i < 3; ++i)
+        layers.layerAtIndex(i)->setName(QStringLiteral("L%1").arg(i));
+    layers.layerAtIndex(1)->setShow(false);
+    layers.setIndexOfCurrentLayer(0);
+    UserDefaults::standard().setBool(false, QStringLiteral("natural_layer_order"));
+    inspector.updateLayers();
+    RunLoop::runUntilIdle();
+    document->undoManager()->removeAllActions();
+
+    selectRow(0);
+    control<QPushButton>("deleteLayerButton")->click();
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(names(), (QStringList{"L1", "L2"}));
+    ASSERT_NE(document->currentLayer(), nullptr);
+    EXPECT_EQ(document->currentLayer()->name(), "L2");
+    undo();
+    EXPECT_EQ(document->currentLayer()->name(), "L0");
 }
 
 TEST_F(QVInspectorLayersTabTest, TheLastLayerStays)
