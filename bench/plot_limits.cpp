@@ -51,7 +51,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     std::unique_ptr<QVDocument> plot;
     const double made = secondsOf([&] { plot = generated::shapePlot(shapes, layers); });
-    std::printf("%d shapes on %d layers made in %.1f s; bounds: XML %lld bytes, %lld elements, %zu deep; archive %lld "
+    std::printf("%d shapes on %d layers made in %.1f s; bounds: XML %lld bytes, %lld elements, %zu deep; "
+                "archive %lld "
                 "bytes\n",
                 shapes, layers, made, qint64(ZQXMLParser::MaxInputBytes), qint64(ZQXMLParser::MaxElements),
                 ZQXMLParser::MaxDepth, qint64(KeyedUnarchiver::MaxInputBytes));

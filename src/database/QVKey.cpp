@@ -68,8 +68,7 @@ QSet<QString> QVKey::archiveClassNames()
     names += QVSymbol::archiveClasses();
     names += QVColorLibrary::archiveClasses();
     names += QVDeviceInfo::archiveClassNames();
-    names << QVKey::ClassName << QVKeyEntry::ClassName
-          << QVPropertyListLibrary::ClassName;
+    names << QVKey::ClassName << QVKeyEntry::ClassName << QVPropertyListLibrary::ClassName;
     return names;
 }
 

@@ -1,7 +1,6 @@
 #include "database/QVKeyManager.h"
 
 #include "database/QVKeyVersionObserver.h"
-#include "foundation/ZQReplacedNumbersReport.h"
 #include "foundation/ZQUnreadLibraryFiles.h"
 #include "libraries/QVColorLibrary.h"
 #include "platform/Paths.h"
@@ -17,28 +16,27 @@ using SharedKeyManager = SharedInstance<QVKeyManager, std::unique_ptr<QVKeyManag
 
 // The key of a library file; none when the file is not read or parsed or holds no key (its root
 // is not one a key file has, as the key's import takes them), with why in reason. A file that is
-// there and not read is named in the message window.
-QVKeyPtr keyFromFile(const QString &path, const QVKeyVersionObserver *versionObserver, QString *reason)
+// there and not read is named in the message window unless the caller tells the user itself.
+QVKeyPtr keyFromFile(const QString &path, const QVKeyVersionObserver *versionObserver, QString *reason,
+                     bool callerTells)
 {
-    ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
     QString why;
-    const ZQXMLObjectPtr root =
-        ZQXMLObject::rootFromFilename(path, QVKey::MaximumFileBytes,
-                                      {QVKey::KeyTag, QVColorLibrary::LegacyRootTag},
-                                      QStringLiteral("a key"), &why);
-    if (!root) {
-        numbers.dismiss();
-        if (QFileInfo::exists(path))
+    QVKeyPtr key;
+    ZQXMLObject::readLibraryFile(
+        path, QVKey::MaximumFileBytes, {QVKey::KeyTag, QVColorLibrary::LegacyRootTag},
+        QStringLiteral("a key"), &why, [&](ZQXMLObject &root) {
+            key = std::make_shared<QVKey>();
+            key->initWithXMLObject(root);
+            if (!versionObserver)
+                return;
+            if (const auto version = root.oneForQuery(QStringLiteral("<key><filevers>")))
+                versionObserver->testVersion(version->floatData(), false);
+        });
+    if (!key) {
+        if (!callerTells && QFileInfo::exists(path))
             ZQUnreadLibraryFiles::tell(path, why);
         if (reason)
             *reason = why;
-        return nullptr;
-    }
-    auto key = std::make_shared<QVKey>();
-    key->initWithXMLObject(*root);
-    if (versionObserver) {
-        if (const auto version = root->oneForQuery(QStringLiteral("<key><filevers>")))
-            versionObserver->testVersion(version->floatData(), false);
     }
     return key;
 }
@@ -113,7 +111,7 @@ QVKeyPtr QVKeyManager::keyForName(const QString &name, const QVKeyVersionObserve
     QString path = m_keys.value(name);
     if (path.isEmpty() && bundleIfNecessary)
         path = Paths::resourcesFolder() + '/' + FallbackFileName;
-    QVKeyPtr key = path.isEmpty() ? nullptr : keyFromFile(path, versionObserver, nullptr);
+    QVKeyPtr key = path.isEmpty() ? nullptr : keyFromFile(path, versionObserver, nullptr, false);
     return key ? key : std::make_shared<QVKey>();
 }
 
@@ -122,7 +120,7 @@ QVKeyPtr QVKeyManager::readKeyForName(const QString &name, const QVKeyVersionObs
 {
     const QString path = m_keys.value(name);
     QString why = path.isEmpty() ? QStringLiteral("no key library has that name") : QString();
-    QVKeyPtr key = path.isEmpty() ? nullptr : keyFromFile(path, versionObserver, &why);
+    QVKeyPtr key = path.isEmpty() ? nullptr : keyFromFile(path, versionObserver, &why, true);
     if (reason)
         *reason = why;
     return key;

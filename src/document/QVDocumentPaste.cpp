@@ -31,8 +31,9 @@ bool namesAnInstrumentColumn(const QVDelimitedData &data, const QVDatabaseManage
 {
     if (!data.columnKeys())
         return false;
-    const QStringList identifying = {QStringLiteral("uuid"), database.humanKeyForReportKey(QStringLiteral("uuid")),
-                                     QVLightRole::HangKey, database.humanKeyForLightInfoKey(QVLightRole::HangKey)};
+    const QStringList identifying = {
+        QStringLiteral("uuid"), database.humanKeyForReportKey(QStringLiteral("uuid")), QVLightRole::HangKey,
+        database.humanKeyForLightInfoKey(QVLightRole::HangKey)};
     for (const QString &column : *data.columnKeys())
         if (!column.isEmpty() && identifying.contains(column))
             return true;
@@ -45,8 +46,8 @@ void QVDocument::pasteKeyEntriesFromPasteBoard(const QMimeData *pasteboard)
 {
     if (!pasteboard || !pasteboard->hasFormat(QVClipFormat::KeyEntriesType))
         return;
-    const KeyedUnarchiver::Result result =
-        KeyedUnarchiver::unarchivedObject(pasteboard->data(QVClipFormat::KeyEntriesType), QVKey::archiveClassNames());
+    const KeyedUnarchiver::Result result = KeyedUnarchiver::unarchivedObject(
+        pasteboard->data(QVClipFormat::KeyEntriesType), QVKey::archiveClassNames());
     if (!result.ok())
         return;
     QVKeyEntryList entries;
@@ -76,7 +77,8 @@ bool QVDocument::pasteClippingFromXML(const ZQXMLObject &root, QString *refusal)
 {
     if (root.ident() != QVClipFormat::ClipTag)
         return false;
-    const ZQXMLObjectPtr keyElement = root.oneForQuery(QStringLiteral("<%1><%2>").arg(QVClipFormat::ClipTag, QVClipFormat::KeyTag));
+    const ZQXMLObjectPtr keyElement =
+        root.oneForQuery(QStringLiteral("<%1><%2>").arg(QVClipFormat::ClipTag, QVClipFormat::KeyTag));
     if (keyElement)
         if (const QVKeyPtr clipKey = QVKey::keyWithXMLObject(*keyElement)) {
             QVKeyEntryList entries = clipKey->entries();

@@ -15,14 +15,14 @@
 #include "document/QVViewSettingsModel.h"
 #include "foundation/ZQBase64Codec.h"
 #include "foundation/ZQNotes.h"
+#include "foundation/ZQStatusReporter.h"
+#include "foundation/ZQXMLNodeArena.h"
+#include "foundation/ZQXMLParser.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
-#include "foundation/ZQStatusReporter.h"
-#include "foundation/ZQXMLNodeArena.h"
-#include "foundation/ZQXMLParser.h"
 #include "shapes/QVShapeReading.h"
 
 #include <algorithm>
@@ -210,9 +210,11 @@ QByteArray QVDocument::documentContentsAsXMLData(QString *error)
     };
     const QList<const QVLayer *> sections = {_layers->frontSectionLayer(), _layers->sideSectionLayer()};
     const auto &layers = _layers->layers();
-    if (std::any_of(layers.begin(), layers.end(), [](const QVLayerRef &layer) { return nestsTooDeeply(layer.get()); }) ||
+    if (std::any_of(layers.begin(), layers.end(),
+                    [](const QVLayerRef &layer) { return nestsTooDeeply(layer.get()); }) ||
         std::any_of(sections.begin(), sections.end(), nestsTooDeeply))
-        return refuse(QStringLiteral("The plot cannot be saved: %1").arg(QVShapeReading::nestedTooDeeplyReason()));
+        return refuse(
+            QStringLiteral("The plot cannot be saved: %1").arg(QVShapeReading::nestedTooDeeplyReason()));
     ZQXMLObjectPtr root;
     {
         const ZQXMLBuildArena arena;

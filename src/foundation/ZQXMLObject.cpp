@@ -14,6 +14,7 @@
 #include "platform/SharedState.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QStringDecoder>
@@ -292,7 +293,8 @@ struct Utf16Writer {
 // Writes the node into a Utf8Writer or a Utf16Writer.
 // With an extent, counts what a reader of the text meets: the node at `depth`.
 template <class Writer>
-void addXML(const ZQXMLObject &node, Writer &out, ZQXMLObject::WrittenExtent *extent = nullptr, qint64 depth = 1)
+void addXML(const ZQXMLObject &node, Writer &out, ZQXMLObject::WrittenExtent *extent = nullptr,
+            qint64 depth = 1)
 {
     const QString &ident = node.ident();
     const ZQXMLChildren &children = node.children();
@@ -568,6 +570,20 @@ ZQXMLObjectPtr ZQXMLObject::rootFromFilename(const QString &path, qint64 maxByte
     if (reason)
         *reason = QStringLiteral("it is XML but not %1").arg(kind);
     return nullptr;
+}
+
+bool ZQXMLObject::readLibraryFile(const QString &path, qint64 maxBytes, const QStringList &roots,
+                                  const QString &kind, QString *reason,
+                                  const std::function<void(ZQXMLObject &root)> &read)
+{
+    ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
+    const ZQXMLObjectPtr root = rootFromFilename(path, maxBytes, roots, kind, reason);
+    if (!root) {
+        numbers.dismiss();
+        return false;
+    }
+    read(*root);
+    return true;
 }
 
 ZQXMLObjectPtr ZQXMLObject::rootFromPasteboard(const QClipboard *pasteboard)

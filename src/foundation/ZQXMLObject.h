@@ -140,6 +140,12 @@ public:
     // with "it is XML but not <kind>" ("a colour library") as the reason.
     static ZQXMLObjectPtr rootFromFilename(const QString &path, qint64 maxBytes, const QStringList &roots,
                                            const QString &kind, QString *reason = nullptr);
+    // A library file: its root, read as the overload above reads it, handed to `read` while the
+    // numbers `read` replaces are counted for one report on the file (ZQReplacedNumbersReport).
+    // False, with why in reason and no report, when no root results.
+    static bool readLibraryFile(const QString &path, qint64 maxBytes, const QStringList &roots,
+                                const QString &kind, QString *reason,
+                                const std::function<void(ZQXMLObject &root)> &read);
     static ZQXMLObjectPtr rootFromPasteboard(const QClipboard *pasteboard);
     // The plain text as UTF-8, parsed only when it begins with "<?xml".
     static ZQXMLObjectPtr rootFromPasteboard(const QMimeData *pasteboard);

@@ -1,6 +1,5 @@
 #include "libraries/QVColorLibrary.h"
 
-#include "foundation/ZQReplacedNumbersReport.h"
 #include "foundation/ZQStringUtilities.h"
 #include "foundation/ZQSystemLog.h"
 #include "foundation/ZQUnreadLibraryFiles.h"
@@ -152,16 +151,10 @@ void QVColorLibrary::removeEntry(const QVColorEntryPtr &entry)
 
 bool QVColorLibrary::addEntriesWithFile(const QString &path, QString *reason)
 {
-    ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
     // A file over the bound is refused from its size, unread.
-    const auto root = ZQXMLObject::rootFromFilename(path, MaximumFileBytes, {LibraryTag, LegacyRootTag},
-                                                    QStringLiteral("a colour library"), reason);
-    if (!root) {
-        numbers.dismiss();
-        return false;
-    }
-    addEntriesFromXMLObject(*root);
-    return true;
+    return ZQXMLObject::readLibraryFile(path, MaximumFileBytes, {LibraryTag, LegacyRootTag},
+                                        QStringLiteral("a colour library"), reason,
+                                        [this](ZQXMLObject &root) { addEntriesFromXMLObject(root); });
 }
 
 void QVColorLibrary::addEntriesFromXMLData(const QByteArray &data)

@@ -1,6 +1,5 @@
 #include "libraries/QVGoboLibrary.h"
 
-#include "foundation/ZQReplacedNumbersReport.h"
 #include "foundation/ZQSystemLog.h"
 #include "foundation/ZQUnreadLibraryFiles.h"
 #include "foundation/ZQXMLObject.h"
@@ -122,15 +121,9 @@ void QVGoboLibrary::insertEntry(const QVGoboEntryPtr &entry, qint64 index)
 
 bool QVGoboLibrary::addEntriesWithFile(const QString &path, QString *reason)
 {
-    ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
-    const auto root = ZQXMLObject::rootFromFilename(path, MaximumFileBytes, {LibraryTag},
-                                                    QStringLiteral("a gobo library"), reason);
-    if (!root) {
-        numbers.dismiss();
-        return false;
-    }
-    addEntriesFromXMLObject(*root);
-    return true;
+    return ZQXMLObject::readLibraryFile(path, MaximumFileBytes, {LibraryTag},
+                                        QStringLiteral("a gobo library"), reason,
+                                        [this](ZQXMLObject &root) { addEntriesFromXMLObject(root); });
 }
 
 void QVGoboLibrary::addEntriesFromXMLData(const QByteArray &data)

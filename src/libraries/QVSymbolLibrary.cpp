@@ -1,13 +1,11 @@
 #include "libraries/QVSymbolLibrary.h"
 
-#include "foundation/ZQReplacedNumbersReport.h"
 #include "libraries/QVArchivedLists.h"
 #include "libraries/QVSymbolGrid.h"
 #include "platform/ArchiveRegistry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -20,12 +18,11 @@ QVSymbolLibraryPtr QVSymbolLibrary::symbolLibraryWithXMLObject(ZQXMLObject &root
 
 QVSymbolLibraryPtr QVSymbolLibrary::symbolWithContentsOfXMLFile(const QString &path, QString *reason)
 {
-    ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
-    const ZQXMLObjectPtr root = ZQXMLObject::rootFromFilename(path, MaximumFileBytes, {RootTag},
-                                                              QStringLiteral("a symbol library"), reason);
-    if (!root)
-        numbers.dismiss();
-    return root ? symbolLibraryWithXMLObject(*root) : nullptr;
+    QVSymbolLibraryPtr library;
+    ZQXMLObject::readLibraryFile(
+        path, MaximumFileBytes, {RootTag}, QStringLiteral("a symbol library"), reason,
+        [&library](ZQXMLObject &root) { library = symbolLibraryWithXMLObject(root); });
+    return library;
 }
 
 void QVSymbolLibrary::setSymbolsWithXMLRoot(ZQXMLObject &root)

@@ -295,7 +295,7 @@ TEST_F(QVDocumentKeyOperationsTest, AKeyLibraryThatCannotBeReadIsRefusedWithItsR
         {"many", elements, "too many elements"},
         {"truncated", good.left(good.size() / 2), nullptr},
         {"binary", QByteArray("\x00\x01\x02junk\xff", 8), nullptr},
-        {"colours", "<?xml version=\"1.0\"?>\n<colors><entry/></colors>\n", "it holds no key"},
+        {"colours", "<?xml version=\"1.0\"?>\n<colors><entry/></colors>\n", "it is XML but not a key"},
         {"gone", QByteArray(), nullptr},
     };
     for (const Case &c : cases)

@@ -54,7 +54,8 @@ protected:
     void TearDown() override { Dialogs::setShared(nullptr); }
 
     // Opens the bytes as the file "rig.qvxplot" (or fileName of type), as the program opens a plot.
-    std::unique_ptr<QVDocument> open(const QByteArray &bytes, const QString &type = QVDocumentController::xmlTypeName())
+    std::unique_ptr<QVDocument> open(const QByteArray &bytes,
+                                     const QString &type = QVDocumentController::xmlTypeName())
     {
         QFile file(path());
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
