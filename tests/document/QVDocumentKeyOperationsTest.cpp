@@ -2,6 +2,7 @@
 // key back, replaced types reach their instruments, counts skip hidden layers while "in use"
 // does not, and the accessory types are found or added from the resource key once. A library
 // chosen from the key menu that cannot be read is refused with its reason and changes nothing.
+#include "../foundation/StatusRecorder.h"
 #include "LayerFakes.h"
 #include "LibraryFolders.h"
 
@@ -308,6 +309,7 @@ TEST_F(QVDocumentKeyOperationsTest, AKeyLibraryThatCannotBeReadIsRefusedWithItsR
     ZQXMLParser::setLimitsForTesting({.inputBytes = 2048, .elements = 30});
 
     const QVKeyPtr before = document.key();
+    const StatusRecorder status;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const qsizetype alerts = dialogs.alerts().size();
@@ -329,6 +331,9 @@ TEST_F(QVDocumentKeyOperationsTest, AKeyLibraryThatCannotBeReadIsRefusedWithItsR
             EXPECT_GT(reason.size(), 1) << "a reason";
         }
     }
+    // The alert tells it; the message window does not again.
+    EXPECT_FALSE(status.texts().join('\n').contains(QStringLiteral("The library file")))
+        << status.texts().join('\n').toStdString();
     // A library that reads is taken as one step.
     document.selectKey(QStringLiteral("good"));
     EXPECT_EQ(keyIDs(document.key()), (QStringList{"1", "3", "9"}));
