@@ -8,6 +8,8 @@
 //   JPEG), all shown within the budget.
 // Counters: peak_MiB, shown (pictures decoded after opening), file_MB (the file opened or
 // written) and same_bytes (1 when a save of the opened plot gives the bytes it was opened from).
+// With BENCH_PICTURE_PLOTS set to a folder, the plots are written there too (claims.qvxplot,
+// photos.qvplot and so on), for timing the program and zephlot-thumbnailer on them.
 #include "PlotBenchmarks.h"
 
 #include "document/QVDocument.h"
@@ -19,6 +21,7 @@
 #include "shapes/QVShapeFactory.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
@@ -140,6 +143,15 @@ Plot &plot(const std::string &name)
         made[name] = name == "claims"
                          ? plotOf({claimingJPEG(), claimingJPEG(), claimingJPEG()}, QSize(11585, 11585))
                          : plotOf({photograph(0), photograph(1), photograph(2)}, QSize(9504, 6336));
+        if (const QString folder = qEnvironmentVariable("BENCH_PICTURE_PLOTS"); !folder.isEmpty()) {
+            QDir().mkpath(folder);
+            for (const auto &[suffix, bytes] :
+                 {std::pair{".qvxplot", &made[name].xml}, {".qvplot", &made[name].binary}}) {
+                QFile file(QDir(folder).filePath(QString::fromStdString(name) + QLatin1String(suffix)));
+                if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size())
+                    std::abort();
+            }
+        }
     }
     return made.at(name);
 }
