@@ -328,7 +328,7 @@ QVSelectionManager::shapesFromPasteboard(const QMimeData *pasteboard, const QVDo
 {
     if (!pasteboard || !pasteboard->hasFormat(QVClipFormat::ShapesType))
         return std::nullopt;
-    const PictureBudget pictures(PictureBudget::plotBytes(), document ? document->decodedPictureBytes() : 0);
+    const PictureBudget pictures = document ? document->pictureBudget() : PictureBudget();
     // Any process can fill the clipboard: only drawable classes and what they carry decode, and a
     // damaged archive pastes nothing.
     const KeyedUnarchiver::Result result = KeyedUnarchiver::unarchivedObject(
@@ -476,7 +476,7 @@ bool QVSelectionManager::pasteImagesFromPasteboard(const QMimeData *pasteboard)
         image->setPDFData(pasteboard->data(QVClipFormat::PDFType));
     } else {
         const QVDocument *doc = qvDocumentOf(*this);
-        const PictureBudget pictures(PictureBudget::plotBytes(), doc ? doc->decodedPictureBytes() : 0);
+        const PictureBudget pictures = doc ? doc->pictureBudget() : PictureBudget();
         // The program's own forms first, then any other picture form offered: each is checked from
         // its header before it is decoded.
         QStringList types = imagePasteboardTypes();
@@ -541,7 +541,7 @@ void QVSelectionManager::addImageFromFile(const QString &path)
     if (imageFileTypes().contains(extension, Qt::CaseInsensitive)) {
         QString reason;
         const QVDocument *doc = qvDocumentOf(*this);
-        const PictureBudget pictures(PictureBudget::plotBytes(), doc ? doc->decodedPictureBytes() : 0);
+        const PictureBudget pictures = doc ? doc->pictureBudget() : PictureBudget();
         if (std::shared_ptr<QVImage> image = QVImage::imageWithContentsOfFile(path, &reason))
             addImageFromNSImage(image);
         else

@@ -38,7 +38,7 @@ void QVSelectionManager::importImageFromFile(const QString &path)
         QString reason;
         auto &image = static_cast<QVImage &>(*selection().first());
         const auto *doc = dynamic_cast<const QVDocument *>(document());
-        const PictureBudget pictures(PictureBudget::plotBytes(), doc ? doc->decodedPictureBytes(&image) : 0);
+        const PictureBudget pictures = doc ? doc->pictureBudget(&image) : PictureBudget();
         if (!image.replaceImageWithImageFromFile(path, &reason) && !QVImage::isEPSFile(path))
             ZQStatusReporter::alertUserToStatus(unreadablePictureMessage(path, reason), 1);
         return;

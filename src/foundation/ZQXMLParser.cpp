@@ -261,11 +261,6 @@ bool holdsMoreStartTags(Bytes text, qint64 bound)
     return false;
 }
 
-} // namespace
-
-namespace
-{
-
 // Parses with a new parser, handing back its reason when no tree results.
 template <typename Parse>
 ZQXMLObjectPtr parseWith(Parse parse, QString *reason, qint64 *dropped = nullptr,

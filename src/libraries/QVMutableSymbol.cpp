@@ -1,9 +1,8 @@
 #include "libraries/QVMutableSymbol.h"
 
-#include "libraries/QVSymbolLibrary.h"
-
 #include "foundation/ZQUUID.h"
 #include "libraries/QVArchivedLists.h"
+#include "libraries/QVSymbolLibrary.h"
 #include "platform/Geometry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"

@@ -6,7 +6,6 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 
-
 #include <algorithm>
 
 QVSymbolLibraryPtr QVSymbolLibrary::symbolLibraryWithXMLObject(ZQXMLObject &root)

@@ -179,6 +179,16 @@ struct ProgramWindows {
         RunLoop::runUntilIdle();
         return QVDocumentWindow::windowForDocument(doc.get());
     }
+    // Opens a plot the test keeps in its window, resized to that size and laid out.
+    QVDocumentWindow *showSized(QVDocument &doc, QSize size)
+    {
+        QVDocumentWindow *window = show(std::shared_ptr<QVDocument>(&doc, [](QVDocument *) {}));
+        if (window) {
+            window->resize(size);
+            RunLoop::runUntilIdle();
+        }
+        return window;
+    }
 };
 
 // The program as main() launches it: the delegate with its shared managers and document

@@ -89,11 +89,8 @@ void dragOn(QWidget *widget, QPoint from, QPoint to)
 
 TEST_F(QVPressBesidePageTest, NoToolMakesOrMovesAnythingBesideThePage)
 {
-    const std::shared_ptr<QVDocument> plot(document.get(), [](QVDocument *) {});
-    QVDocumentWindow *window = program.show(plot);
+    QVDocumentWindow *window = program.showSized(*document, QSize(1000, 700));
     ASSERT_NE(window, nullptr);
-    window->resize(1000, 700);
-    RunLoop::runUntilIdle();
     QVViewScrollArea *area = window->scrollArea();
     QWidget *canvas = area->viewport();
     RunLoop::runUntilIdle();

@@ -251,11 +251,8 @@ namespace
 // puts it where it was.
 TEST_F(QVSectionItemsMenuTest, ReversingAWideSheetKeepsTheRigInView)
 {
-    const std::shared_ptr<QVDocument> plot(document.get(), [](QVDocument *) {});
-    QVDocumentWindow *window = program.show(plot);
+    QVDocumentWindow *window = program.showSized(*document, QSize(640, 600));
     ASSERT_NE(window, nullptr);
-    window->resize(640, 600);
-    RunLoop::runUntilIdle();
     const OpenSection open = showFront(*window, false);
     ASSERT_NE(open.sheet(), nullptr);
     QScrollBar *across = open.page->scrollArea()->horizontalScrollBar();
@@ -292,11 +289,8 @@ TEST_F(QVSectionItemsMenuTest, ASectionWindowOpensOnItsRigWithTheNamesAtItsTopIn
 {
     // A plan much wider than the window: reversed, the rig lies at the sheet's far right.
     document->world()->setDocumentSize(QSizeF(2600, 900));
-    const std::shared_ptr<QVDocument> plot(document.get(), [](QVDocument *) {});
-    QVDocumentWindow *window = program.show(plot);
+    QVDocumentWindow *window = program.showSized(*document, QSize(800, 600));
     ASSERT_NE(window, nullptr);
-    window->resize(800, 600);
-    RunLoop::runUntilIdle();
     const OpenSection tab = showFront(*window, false);
     ASSERT_NE(tab.sheet(), nullptr);
     tab.item(QVSectionView::ReverseSectionAction)->trigger();
